@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/net/net_error.h"
+#include "platform/strings.h"
+
+namespace rvx {
+
+class CurlSession;
+
+struct FtpServerDetails {
+  std::string host;
+  std::string user;
+  std::string password;
+  int port = 21;
+  bool passive = true;
+  /// An operation that makes no progress for this long fails. Zero or less waits for ever.
+  std::chrono::milliseconds stall_timeout{30000};
+};
+
+/// An FTP session in binary mode. Paths reach the server as they are written, and one with a control character is
+/// refused. Operations handle the program's events while they wait, and throw NetError; when the server hangs up,
+/// its message is "Connection closed gracefully.".
+class FtpClient {
+ public:
+  explicit FtpClient(FtpServerDetails details);
+  ~FtpClient();
+
+  /// Logs in. The other operations share that connection, and make a new one when it has been lost.
+  void Connect();
+  /// Never waits for the server.
+  void Disconnect();
+
+  /// The names that match a folder followed by a pattern, as the server writes them. "No files" is an empty list.
+  StringList List(const std::string& pattern);
+  /// Stores all of `source`, wherever its position is.
+  void Put(File& source, const std::string& path);
+  void Get(const std::string& path, File& target);
+  void Delete(const std::string& path);
+
+ private:
+  void Prepare(const std::string& path);
+  void Perform();
+
+  FtpServerDetails details_;
+  std::unique_ptr<CurlSession> session_;
+};
+
+}  // namespace rvx

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/net/net_error.h"
+#include "platform/net/upload_body.h"
+#include "platform/strings.h"
+
+namespace rvx {
+
+class CurlSession;
+
+struct HttpOptions {
+  /// "Name: value" lines for every request.
+  StringList headers;
+  int max_redirects = 0;
+  /// A request that makes no progress for this long fails. Zero or less waits for ever.
+  std::chrono::milliseconds stall_timeout{30000};
+};
+
+/// An HTTP client that keeps its cookies and its connection. HTTPS is TLS 1.2 with the certificate and the host name
+/// verified, against the system's store or the file that SSL_CERT_FILE names. A redirect stays within HTTP(S).
+/// Requests handle the program's events while they wait, answer the reply's body, and throw NetError unless the
+/// final status is 2xx.
+class HttpClient {
+ public:
+  explicit HttpClient(const HttpOptions& options);
+  ~HttpClient();
+
+  std::string Get(const std::string& url);
+  /// A redirected request is posted again. It succeeds only when the server that answered was sent the whole body.
+  std::string Post(const std::string& url, UploadBody& body);
+  std::string Post(const std::string& url, std::string_view body);
+
+  /// The next request connects anew.
+  void Disconnect();
+
+ private:
+  std::string Perform(const std::string& url, UploadBody* body);
+
+  std::unique_ptr<CurlSession> session_;
+};
+
+/// Percent-encodes every byte but letters, digits, "-._~" and those in `keep`.
+std::string UrlEncode(std::string_view text, std::string_view keep = {});
+
+}  // namespace rvx
