@@ -43,8 +43,9 @@ class FtpClient {
   void Delete(const std::string& path);
 
  private:
-  void Prepare(const std::string& path);
-  void Perform();
+  struct Request;
+  void Open();
+  void Perform(const Request& request);
 
   FtpServerDetails details_;
   std::unique_ptr<CurlSession> session_;

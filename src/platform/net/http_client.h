@@ -44,7 +44,4 @@ class HttpClient {
   std::unique_ptr<CurlSession> session_;
 };
 
-/// Percent-encodes every byte but letters, digits, "-._~" and those in `keep`.
-std::string UrlEncode(std::string_view text, std::string_view keep = {});
-
 }  // namespace rvx

@@ -1,0 +1,181 @@
+#include "platform/net/curl_session.h"
+
+#include <fmt/core.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/desktop.h"
+#include "platform/net/net_error.h"
+
+namespace rvx {
+namespace {
+
+constexpr std::chrono::milliseconds kPumpInterval{20};
+/// When the program closes, a transfer that is about to end may still do so.
+constexpr std::chrono::seconds kClosingGrace{1};
+constexpr long kBufferSize = 256 * 1024;
+
+CURL* NewEasyHandle() {
+  static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
+  CURL* handle = started == CURLE_OK ? curl_easy_init() : nullptr;
+  if (handle == nullptr) throw NetError("Cannot start the network library");
+  return handle;
+}
+
+void CheckMulti(CURLMcode result) {
+  if (result != CURLM_OK) throw NetError(curl_multi_strerror(result));
+}
+
+CurlSession& SessionOf(void* pointer) { return *static_cast<CurlSession*>(pointer); }
+
+}  // namespace
+
+CurlSession::CurlSession(std::chrono::milliseconds stall_timeout)
+    : stall_timeout_(stall_timeout), easy_(NewEasyHandle()) {
+  Set(CURLOPT_ERRORBUFFER, error_.data());
+  Set(CURLOPT_NOSIGNAL, 1L);
+  Set(CURLOPT_PROXY, "");
+  Set(CURLOPT_BUFFERSIZE, kBufferSize);
+  InstallCallbacks();
+}
+
+CurlSession::~CurlSession() { Disconnect(); }
+
+void CurlSession::InstallCallbacks() {
+  Set(CURLOPT_READFUNCTION, &OnRead);
+  Set(CURLOPT_SEEKFUNCTION, &OnSeek);
+  Set(CURLOPT_WRITEFUNCTION, &OnWrite);
+  Set(CURLOPT_HEADERFUNCTION, &OnHeader);
+  Set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  Set(CURLOPT_NOPROGRESS, 0L);
+  for (CURLoption data :
+       {CURLOPT_READDATA, CURLOPT_SEEKDATA, CURLOPT_WRITEDATA, CURLOPT_HEADERDATA, CURLOPT_XFERINFODATA}) {
+    Set(data, this);
+  }
+}
+
+void CurlSession::Check(CURLcode result) {
+  if (result != CURLE_OK) throw NetError(curl_easy_strerror(result));
+}
+
+void CurlSession::SetList(CURLoption option, const StringList& lines) {
+  curl_slist* list = nullptr;
+  for (const std::string& line : lines) list = curl_slist_append(list, line.c_str());
+  lists_[option].reset(list);
+  Set(option, list);
+}
+
+CURLcode CurlSession::Perform(UploadBody* body, const Sink& sink) {
+  body_ = body;
+  body_position_ = 0;
+  sink_ = &sink;
+  error_[0] = '\0';
+  last_header_.clear();
+  bytes_moved_ = 0;
+  last_progress_ = Clock::now();
+  Attend();
+
+  if (!multi_) multi_.reset(curl_multi_init());
+  CheckMulti(curl_multi_add_handle(multi_.get(), easy_.get()));
+  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+  Guarded([&] { result = Drive(); });
+  curl_multi_remove_handle(multi_.get(), easy_.get());
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  return result;
+}
+
+CURLcode CurlSession::Drive() {
+  // libcurl 7.88 sometimes waits on no socket at all while it has work to do on a reused FTP connection. A wait that
+  // starts at nothing and grows while nothing happens gets past that without spinning.
+  const int longest_wait = kPumpInterval.count();
+  for (int wait = 0, running = 1;;) {
+    CheckMulti(curl_multi_perform(multi_.get(), &running));
+    if (running == 0) break;
+    Attend();
+    int ready = 0;
+    CheckMulti(curl_multi_poll(multi_.get(), nullptr, 0, wait, &ready));
+    wait = ready > 0 ? 0 : std::clamp(wait * 2, 1, longest_wait);
+  }
+  int queued = 0;
+  const CURLMsg* done = curl_multi_info_read(multi_.get(), &queued);
+  return done != nullptr ? done->data.result : CURLE_FAILED_INIT;
+}
+
+void CurlSession::Attend() {
+  const Clock::time_point now = Clock::now();
+  if (stall_timeout_.count() > 0 && now - last_progress_ > stall_timeout_) {
+    throw NetError(fmt::format("The transfer made no progress for {} ms.", stall_timeout_.count()));
+  }
+  if (now - last_pump_ >= kPumpInterval) {
+    CurrentEventPump().ProcessMessages();
+    last_pump_ = Clock::now();
+    // The time that an event handler took is not the server's delay.
+    last_progress_ += last_pump_ - now;
+  }
+  if (!CurrentEventPump().Terminated()) return;
+  if (!closing_since_) closing_since_ = now;
+  if (now - *closing_since_ > kClosingGrace) throw NetError("The transfer was stopped because the program is closing.");
+}
+
+std::string CurlSession::ErrorText(CURLcode result) const {
+  return error_[0] != '\0' ? Trim(error_.data()) : curl_easy_strerror(result);
+}
+
+void CurlSession::Disconnect() {
+  if (!multi_) return;
+  // libcurl says goodbye to an FTP server and blocks until it answers. This makes it read the end at once.
+  const auto socket = Info<curl_socket_t>(CURLINFO_ACTIVESOCKET);
+  if (socket > 0) shutdown(socket, SHUT_RD);
+  multi_.reset();
+}
+
+template <typename Step>
+bool CurlSession::Guarded(Step step) noexcept {
+  try {
+    if (!failure_) step();
+  } catch (...) {
+    if (!failure_) failure_ = std::current_exception();
+  }
+  return !failure_;
+}
+
+std::size_t CurlSession::OnRead(char* buffer, std::size_t, std::size_t size, void* session) {
+  CurlSession& self = SessionOf(session);
+  std::size_t count = 0;
+  if (self.body_ != nullptr && !self.Guarded([&] { count = self.body_->Read({buffer, size}); })) {
+    return CURL_READFUNC_ABORT;
+  }
+  self.body_position_ += count;
+  return count;
+}
+
+int CurlSession::OnSeek(void* session, curl_off_t offset, int origin) {
+  CurlSession& self = SessionOf(session);
+  if (self.body_ == nullptr || offset != 0 || origin != SEEK_SET) return CURL_SEEKFUNC_FAIL;
+  self.body_position_ = 0;
+  return self.Guarded([&] { self.body_->Rewind(); }) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+}
+
+std::size_t CurlSession::OnWrite(char* bytes, std::size_t, std::size_t size, void* session) {
+  CurlSession& self = SessionOf(session);
+  if (!*self.sink_) return size;
+  return self.Guarded([&] { (*self.sink_)({bytes, size}); }) ? size : CURL_WRITEFUNC_ERROR;
+}
+
+std::size_t CurlSession::OnHeader(char* line, std::size_t, std::size_t size, void* session) {
+  CurlSession& self = SessionOf(session);
+  self.last_progress_ = Clock::now();
+  self.Guarded([&] { self.last_header_ = TrimView({line, size}); });
+  return size;
+}
+
+int CurlSession::OnProgress(void* session, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+  CurlSession& self = SessionOf(session);
+  if (std::exchange(self.bytes_moved_, received + sent) != received + sent) self.last_progress_ = Clock::now();
+  // This is all that we hear from libcurl while it blocks for the closing reply of an FTP transfer.
+  return self.Guarded([&] { self.Attend(); }) ? 0 : 1;
+}
+
+}  // namespace rvx

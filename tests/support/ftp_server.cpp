@@ -1,0 +1,64 @@
+#include "support/ftp_server.h"
+
+#include <fmt/core.h>
+
+#include <fstream>
+
+#include "support/child_process.h"
+
+namespace rvx::test {
+namespace {
+
+constexpr std::string_view kConfiguration = R"(listen=YES
+listen_address=127.0.0.1
+run_as_launching_user=YES
+seccomp_sandbox=NO
+isolate=NO
+isolate_network=NO
+one_process_model=YES
+anonymous_enable=YES
+write_enable=YES
+anon_upload_enable=YES
+anon_other_write_enable=YES
+anon_world_readable_only=NO
+delay_failed_login=0
+max_per_ip=0
+)";
+
+}  // namespace
+
+FtpServer::FtpServer(const std::vector<std::string>& options) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    port_ = FreePort();
+    if (TryStart(options)) return;
+  }
+  throw Exception("vsftpd does not start: " + ReadFile(work_ / "output"));
+}
+
+FtpServer::~FtpServer() = default;
+
+void FtpServer::Stop() { process_.reset(); }
+
+void FtpServer::Restart(const std::vector<std::string>& options) {
+  Stop();
+  if (!WaitUntil([&] { return TryStart(options); })) throw Exception("vsftpd does not start again");
+}
+
+bool FtpServer::TryStart(const std::vector<std::string>& options) {
+  std::ofstream(work_ / "vsftpd.conf") << fmt::format("{}listen_port={}\nanon_root={}\n{}\n", kConfiguration, port_,
+                                                      files_.home().string(), Join(options, "\n"));
+  process_ = std::make_unique<ChildProcess>(
+      Command{.arguments = {"vsftpd", work_ / "vsftpd.conf"}, .folder = files_.home(), .output = work_ / "output"});
+  return WaitUntil([&] { return !process_->IsRunning() || IsListening(port_); }) && process_->IsRunning();
+}
+
+FtpServerDetails FtpServer::details() const {
+  return {.host = "127.0.0.1", .user = "anonymous", .password = "secret", .port = port_};
+}
+
+std::string FtpServer::setting() const {
+  const FtpServerDetails login = details();
+  return fmt::format("{},{},{},{}", login.host, login.user, login.password, login.port);
+}
+
+}  // namespace rvx::test
