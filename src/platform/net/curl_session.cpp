@@ -78,12 +78,13 @@ CURLcode CurlSession::Perform(UploadBody* body, const Sink& sink) {
   Attend();
 
   if (!multi_) multi_.reset(curl_multi_init());
+  // The last transfer was left in place, because only then can Disconnect ask for its socket.
+  curl_multi_remove_handle(multi_.get(), easy_.get());
   CheckMulti(curl_multi_add_handle(multi_.get(), easy_.get()));
   CURLcode result = CURLE_ABORTED_BY_CALLBACK;
-  Guarded([&] { result = Drive(); });
+  if (Guarded([&] { result = Drive(); })) return result;
   curl_multi_remove_handle(multi_.get(), easy_.get());
-  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-  return result;
+  std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
 CURLcode CurlSession::Drive() {
@@ -128,6 +129,7 @@ void CurlSession::Disconnect() {
   // libcurl says goodbye to an FTP server and blocks until it answers. This makes it read the end at once.
   const auto socket = Info<curl_socket_t>(CURLINFO_ACTIVESOCKET);
   if (socket > 0) shutdown(socket, SHUT_RD);
+  curl_multi_remove_handle(multi_.get(), easy_.get());
   multi_.reset();
 }
 
