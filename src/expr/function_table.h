@@ -34,6 +34,13 @@ class FunctionCall {
   /// The text or, when it begins with ":", the value of the variable that the rest names.
   std::string TextOrVariable(std::size_t index) const;
   int WholeNumber(std::size_t index) const;
+  /// Neighbouring arguments, read from left to right.
+  template <std::size_t Count>
+  std::array<int, Count> WholeNumbers(std::size_t first) const {
+    std::array<int, Count> numbers{};
+    for (int& number : numbers) number = WholeNumber(first++);
+    return numbers;
+  }
   double Number(std::size_t index) const;
   /// Refuses a time of day.
   TDateTime Date(std::size_t index) const;

@@ -36,6 +36,8 @@ class Variables {
   std::size_t Generation() const { return generation_; }
 
  private:
+  std::size_t Checked(int position) const;
+
   std::vector<Variable> variables_;
   std::unordered_map<std::string, int> positions_;
   std::size_t generation_ = 0;
