@@ -1,0 +1,52 @@
+#pragma once
+
+// Tells the code of a statement from its literals and comments. The views point into the statement.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rvx {
+
+/// Where the databases differ in their lexical rules. The default is standard SQL.
+enum class SqlSyntax {
+  Standard,
+  /// E'...' and $tag$...$tag$ literals, and comments that nest.
+  Postgres,
+  /// "\" escapes in literals, "..." literals, `names`, "#" comments.
+  MySql,
+  /// [names], as on MS SQL Server and Access.
+  Bracketed,
+};
+
+/// The syntax of a database kind: "postgre", "mysql", "mariadb", "ms sql", "access", "oracle".
+SqlSyntax SqlSyntaxOf(std::string_view db_type);
+
+struct SqlSpan {
+  enum class Kind { Code, Literal, QuotedName, Comment };
+
+  Kind kind;
+  /// With its quotes or comment marks.
+  std::string_view text;
+};
+
+/// Spans that together are the whole statement. One that is left open runs to the end.
+std::vector<SqlSpan> ScanSql(std::string_view sql, SqlSyntax syntax);
+
+/// One mention of ":name" in code. "::" and ":=" are none.
+struct SqlParameter {
+  /// Of the colon.
+  std::size_t offset;
+  /// Without the colon.
+  std::string_view name;
+};
+
+std::vector<SqlParameter> FindSqlParameters(std::string_view sql, SqlSyntax syntax);
+
+/// The statement with each parameter, colon included, replaced by what `replacement` answers for its name.
+std::string ReplaceSqlParameters(std::string_view sql, SqlSyntax syntax,
+                                 const std::function<std::string(std::string_view name)>& replacement);
+
+}  // namespace rvx
