@@ -1,19 +1,12 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "platform/error.h"
 #include "platform/files.h"
+#include "platform/zlib_stream.h"
 
 namespace rvx {
-
-/// Data that is not a whole compressed stream, or is too large to become one.
-class ECompressError : public Exception {
- public:
-  using Exception::Exception;
-};
 
 /// How an operation on files ended. True when the output is whole.
 struct CompressResult {

@@ -60,14 +60,15 @@ int Rename(const fs::path& source, const fs::path& target, IfExists if_exists) {
   return std::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
-FolderEntry Describe(DIR* folder, const dirent& entry, const struct stat& status) {
+bool IsLink(DIR* folder, const dirent& entry) {
+  if (entry.d_type != DT_UNKNOWN) return entry.d_type == DT_LNK;
   struct stat own {};
-  const bool is_link =
-      entry.d_type == DT_UNKNOWN
-          ? fstatat(dirfd(folder), entry.d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode)
-          : entry.d_type == DT_LNK;
+  return fstatat(dirfd(folder), entry.d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
+}
+
+FolderEntry Describe(std::string name, bool is_link, const struct stat& status) {
   const auto modified = std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec);
-  return {.name = entry.d_name,
+  return {.name = std::move(name),
           .is_folder = S_ISDIR(status.st_mode),
           .is_link = is_link,
           .size = static_cast<std::uint64_t>(status.st_size),
@@ -213,6 +214,13 @@ void MoveFile(const fs::path& source, const fs::path& target, IfExists if_exists
   DeleteFile(source);
 }
 
+FolderEntry DescribeFile(const fs::path& file) {
+  struct stat status {};
+  if (stat(file.c_str(), &status) != 0) Fail("examine", file);
+  std::error_code ignored;
+  return Describe(file.filename(), fs::is_symlink(file, ignored), status);
+}
+
 std::vector<FolderEntry> ListFolder(const fs::path& folder, std::string_view mask) {
   const std::unique_ptr<DIR, int (*)(DIR*)> handle(opendir(folder.empty() ? "." : folder.c_str()), closedir);
   if (!handle && (errno == ENOENT || errno == ENOTDIR)) return {};
@@ -226,7 +234,7 @@ std::vector<FolderEntry> ListFolder(const fs::path& folder, std::string_view mas
     struct stat status {};
     if (fstatat(dirfd(handle.get()), entry->d_name, &status, 0) == 0 ||
         fstatat(dirfd(handle.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
-      entries.push_back(Describe(handle.get(), *entry, status));
+      entries.push_back(Describe(entry->d_name, IsLink(handle.get(), *entry), status));
     }
   }
   return entries;

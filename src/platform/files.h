@@ -97,6 +97,9 @@ struct FolderEntry {
   std::chrono::system_clock::time_point modified;
 };
 
+/// The entry of one file or folder, which must exist.
+FolderEntry DescribeFile(const fs::path& file);
+
 /// The entries that match `mask` (see MatchesMask), without "." and "..", in the order of the file system.
 /// A missing folder is empty.
 std::vector<FolderEntry> ListFolder(const fs::path& folder, std::string_view mask = "*");
