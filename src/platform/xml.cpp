@@ -141,9 +141,14 @@ void XmlNode::RemoveChild(const XmlNode& child) const {
 
 std::string XmlNode::Xml() const { return Printed(pugi::xml_node(node_), pugi::format_raw); }
 
-XmlDocument XmlDocument::WithRoot(std::string_view name) {
+XmlDocument XmlDocument::WithoutRoot() {
   XmlDocument result;
   result.document_ = std::make_shared<pugi::xml_document>();
+  return result;
+}
+
+XmlDocument XmlDocument::WithRoot(std::string_view name) {
+  XmlDocument result = WithoutRoot();
   result.document_->append_child(CheckedName(name).c_str());
   return result;
 }

@@ -72,6 +72,8 @@ class XmlDocument {
   XmlDocument() = default;
   /// A document of one empty element.
   static XmlDocument WithRoot(std::string_view name);
+  /// A document that has no element at all.
+  static XmlDocument WithoutRoot();
   /// Parses UTF-8 text, whatever encoding its declaration names.
   static XmlDocument Parse(std::string_view text);
   /// Reads a file in the encoding that it announces. A failure names the file.

@@ -1,0 +1,68 @@
+#include "provider/provider_state.h"
+
+#include <fmt/core.h>
+
+#include "data/db_manager.h"
+#include "foundation/sql_text.h"
+#include "platform/files.h"
+#include "platform/sql/sql_literal.h"
+
+namespace rvx {
+
+ProviderState::ProviderState(TDBManager& manager)
+    : dbm(manager), gf(*manager.gf), x(NewDataset()), q(NewDataset()), forcds(NewDataset()), remote(gf), cache(gf) {}
+
+const std::string& ProviderState::DbType() const { return dbm.Connection->DbType; }
+
+std::string ProviderState::Literal(std::string_view text) const { return SqlLiteral(DbType(), text); }
+
+std::string ProviderState::Lower(std::string_view expression) const {
+  return fmt::format("{}({})", gf.SQLLower, expression);
+}
+
+std::string ProviderState::ServerStamp() const { return ConvertToDBDateTime(DbType(), dbm.GetServerDateTime()); }
+
+std::unique_ptr<TXDS> ProviderState::NewDataset() const { return dbm.GetXDS(); }
+
+void ProviderState::SparingTransaction(const std::function<void()>& work) const { work(); }
+
+Failure ProviderState::Attempt(std::string_view operation, const std::function<void()>& work) const {
+  try {
+    SparingTransaction(work);
+    return std::nullopt;
+  } catch (const Exception& error) {
+    LogFailure(operation, error.what());
+    return error.what();
+  }
+}
+
+fs::path ProviderState::Folder(std::string_view name) const {
+  fs::path folder = LocalPath(gf.StartPath) / name;
+  ForceDirectories(folder);
+  return folder;
+}
+
+void ProviderState::LogFailure(std::string_view operation, std::string_view message) const {
+  gf.LogFailure("uQrprovider", operation, message);
+}
+
+void Execute(TXDS& dataset, std::string_view sql) {
+  dataset.close();
+  dataset.SetSqlText(sql);
+  dataset.execsql();
+}
+
+TClientDataSet& PrepareBuffered(TXDS& dataset, std::string_view sql) {
+  dataset.close();
+  dataset.SetBuffered(true);
+  dataset.CDS->SetCommandText(sql);
+  return *dataset.CDS;
+}
+
+TClientDataSet& OpenBuffered(TXDS& dataset, std::string_view sql) {
+  TClientDataSet& rows = PrepareBuffered(dataset, sql);
+  dataset.open();
+  return rows;
+}
+
+}  // namespace rvx

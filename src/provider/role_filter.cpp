@@ -1,0 +1,18 @@
+#include "provider/role_filter.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+
+#include "provider/provider_state.h"
+
+namespace rvx {
+
+bool HasDefaultRole(std::string_view userroles) { return std::ranges::count(Split(userroles, ","), kDefaultRole) > 0; }
+
+std::string GrantedNames(const ProviderState& state, std::string_view stype) {
+  return fmt::format("(SELECT SNAME FROM QRUSERACCESS WHERE STYPE = {} AND RNAME IN ({}))", state.Literal(stype),
+                     state.gf.inuserroles);
+}
+
+}  // namespace rvx

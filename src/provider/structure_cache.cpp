@@ -1,0 +1,30 @@
+#include "provider/structure_cache.h"
+
+#include "foundation/compression.h"
+#include "foundation/session.h"
+#include "platform/files.h"
+#include "provider/checked_input.h"
+
+namespace rvx {
+
+fs::path StructureCache::Folder() const { return LocalPath(gf_.StartPath + "Structures/" + gf_.AppName); }
+
+fs::path StructureCache::PathOf(std::string_view file) const { return Folder() / CheckedFileName(file); }
+
+XmlDocument StructureCache::Load(std::string_view file) const {
+  const fs::path path = PathOf(file);
+  if (!FileExists(path)) return {};
+  try {
+    return XmlDocument::Parse(TCompress::DecompressStream(ReadFile(path), /*utfdecode=*/true));
+  } catch (const Exception&) {
+    return {};
+  }
+}
+
+void StructureCache::Store(std::string_view file, const XmlDocument& definition) const {
+  const fs::path path = PathOf(file);
+  ForceDirectories(Folder());
+  WriteFileAtomically(path, TCompress::CompressStream(definition.Xml()));
+}
+
+}  // namespace rvx

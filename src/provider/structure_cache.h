@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "platform/xml.h"
+
+namespace rvx {
+
+class TGeneralFunctions;
+
+/// Compressed copies of definitions in Structures/<application>/, which several processes may share. A copy is
+/// trusted for as long as it exists. Every operation throws for a `file` name that would lead out of the folder.
+class StructureCache {
+ public:
+  explicit StructureCache(const TGeneralFunctions& gf) : gf_(gf) {}
+
+  std::filesystem::path Folder() const;
+  std::filesystem::path PathOf(std::string_view file) const;
+
+  /// No document when the copy is missing or damaged.
+  XmlDocument Load(std::string_view file) const;
+  /// Replaces the copy atomically, and creates a missing folder.
+  void Store(std::string_view file, const XmlDocument& definition) const;
+
+ private:
+  const TGeneralFunctions& gf_;
+};
+
+}  // namespace rvx
