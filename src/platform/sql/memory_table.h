@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +43,9 @@ class TField {
   std::size_t column_;
 };
 
+/// Whether decimal columns keep all their digits, or become floating-point columns.
+enum class Decimals { Exact, AsFloats };
+
 /// Read-only rows in memory, with a cursor. Moving in a closed table, or counting its rows, throws.
 class MemoryTable {
  public:
@@ -53,13 +55,15 @@ class MemoryTable {
   MemoryTable(const MemoryTable&) = delete;
   MemoryTable& operator=(const MemoryTable&) = delete;
 
-  /// Opens the table on the first of `rows`, which other tables may share.
-  void Load(std::shared_ptr<const SqlResult> rows);
+  /// Opens the table on the first of `rows`.
+  void Load(SqlResult rows, Decimals decimals = Decimals::Exact);
+  /// Opens the table on the first row of `other`, which is open, without copying any.
+  void Share(const MemoryTable& other);
   void Close();
   bool Active() const { return rows_ != nullptr; }
 
   std::size_t RecordCount() const;
-  bool IsEmpty() const;
+  bool IsEmpty() const { return count_ == 0; }
   /// True once Next has been called on the last row, which stays the current one.
   bool Eof() const { return eof_; }
   void First();
@@ -75,10 +79,12 @@ class MemoryTable {
 
  private:
   friend class TField;
-  const SqlResult& OpenRows() const;
+  void RequireOpen() const;
+  void Open(std::shared_ptr<const SqlResult> rows);
 
   std::shared_ptr<const SqlResult> rows_;
   std::vector<TField> fields_;
+  std::size_t count_ = 0;
   std::size_t row_ = 0;
   bool eof_ = true;
 };
