@@ -1,0 +1,158 @@
+#include "agent/transfer/delivery.h"
+
+#include <fmt/core.h>
+
+#include <array>
+
+#include "agent/packet_names.h"
+#include "foundation/compression.h"
+#include "foundation/md5.h"
+
+namespace rvx {
+namespace {
+
+using Content = DownloadKind::Content;
+using Row = DownloadKind::Row;
+
+Arrival Examine(const fs::path& fetched) {
+  File input(fetched, File::Mode::Read);
+  TMD5 digest;
+  std::array<char, 64 * 1024> buffer;
+  while (const std::size_t count = input.Read(buffer)) digest.Update(std::string_view(buffer.data(), count));
+  return {.fingerprint = digest.AsString(), .empty = input.Size() == 0};
+}
+
+/// Answers the size.
+std::uint64_t Flush(const fs::path& path) {
+  File file(path, File::Mode::Read);
+  file.Sync();
+  return file.Size();
+}
+
+bool IsSameFile(const Arrival& earlier, const Arrival& now) {
+  return earlier.fingerprint.empty() || earlier.fingerprint == now.fingerprint;
+}
+
+}  // namespace
+
+bool Delivery::Accept(const IncomingFile& file, const std::optional<Arrival>& earlier) const {
+  try {
+    const Arrival arrival = Examine(inbox_.Fetched(file.name));
+    if (!earlier || !IsSameFile(*earlier, arrival)) return AcceptNew(file, arrival);
+    // The interruption may have come before the flush.
+    SyncFolder(AsksForResend(arrival) ? context_.folders.emptypath : file.target.parent_path());
+    return CatchUpRow(file.name, *earlier);
+  } catch (const Exception& error) {
+    context_.AddMsg(fmt::format("Error while {} file {}", file.compressed ? "decoding" : "downloading", file.name));
+    context_.AddMsg(error.what());
+    return false;
+  }
+}
+
+bool Delivery::CatchUpRow(const std::string& name, const Arrival& arrival) const {
+  if (arrival.recorded || kind_.row == Row::None) return true;
+  const auto row = FindRow(name);
+  if (!row) return false;
+  if (!row->exists || *row == arrival.row) {
+    Arrival owed = arrival;
+    owed.row = *row;
+    return WriteRow(name, owed);
+  }
+  // Our write went through before the interruption, and the row is the posting component's now.
+  MarkRecorded(name);
+  return true;
+}
+
+bool Delivery::AcceptNew(const IncomingFile& file, Arrival arrival) const {
+  const bool resend = AsksForResend(arrival);
+  if (file.compressed && !resend) Decode(file);
+
+  const auto row = FindRow(file.name);
+  if (!row) return false;
+  arrival.row = *row;
+  if (resend) {
+    MarkEmptyPacket(file.name, arrival);
+  } else {
+    DeliverContent(file, arrival);
+  }
+  return WriteRow(file.name, arrival);
+}
+
+/// Throws unless the decoded file is whole.
+void Delivery::Decode(const IncomingFile& file) const {
+  if (kind_.verbose) context_.AddMsg("Decoding file " + file.name);
+  File decoded(inbox_.Decoded(file.name), File::Mode::Create);
+  const CompressResult result = TCompress::DecompressInto(inbox_.Fetched(file.name), decoded);
+  // An attachment may be an empty file, but a document may not.
+  const bool usable = result && (decoded.Size() > 0 || kind_.content == Content::Attachment);
+  // A packet is kept in any case, for whoever has to find out what is wrong with it.
+  if (usable || kind_.content == Content::Packet) KeepAsFetched(file);
+  if (usable) return;
+  if (!result) throw Exception(result.reason);
+  if (kind_.content == Content::Packet && !FileExists(file.target)) WriteFile(file.target, "");
+  ReportDecoded(file, 0);
+  throw Exception("The decoded file is empty");
+}
+
+void Delivery::KeepAsFetched(const IncomingFile& file) const {
+  MoveFile(inbox_.Fetched(file.name), context_.folders.*kind_.folder / file.name);
+}
+
+void Delivery::DeliverContent(const IncomingFile& file, const Arrival& arrival) const {
+  const fs::path whole = file.compressed ? inbox_.Decoded(file.name) : inbox_.Fetched(file.name);
+  const std::uint64_t size = Flush(whole);
+  inbox_.Deliver(file.name, arrival, whole, file.target);
+  SyncFolder(file.target.parent_path());
+  if (file.compressed) ReportDecoded(file, size);
+}
+
+void Delivery::ReportDecoded(const IncomingFile& file, std::uint64_t size) const {
+  if (kind_.verbose) context_.AddMsg(fmt::format("Decoded into {} size ={}", file.target.string(), size));
+}
+
+/// The marker is delivered like any file, because a second one would have the packet sent and posted twice.
+void Delivery::MarkEmptyPacket(const std::string& name, const Arrival& arrival) const {
+  const fs::path& markers = context_.folders.emptypath;
+  try {
+    if (FileExists(markers / name)) {
+      inbox_.Remember(name, arrival);
+    } else {
+      inbox_.Deliver(name, arrival, inbox_.Fetched(name), markers / name);
+    }
+    SyncFolder(markers);
+  } catch (const EOSError& error) {
+    throw Exception(fmt::format("Zero file. {}", error.what()));
+  }
+  TryDeleteFile(context_.folders.recvpath / name);
+}
+
+bool Delivery::AsksForResend(const Arrival& arrival) const { return arrival.empty && kind_.content == Content::Packet; }
+
+std::optional<RowState> Delivery::FindRow(const std::string& name) const {
+  if (kind_.row == Row::Packet) return context_.tables.FindRecvStatus(BaseName(name));
+  if (kind_.row == Row::Attachment) return context_.tables.FindRecvAttachment(name);
+  return RowState();
+}
+
+bool Delivery::WriteRow(const std::string& name, const Arrival& arrival) const {
+  if (kind_.row == Row::None) return true;
+  if (kind_.row == Row::Packet) {
+    context_.AddMsg("Updating status");
+    if (!context_.tables.UpdRecvStatus(BaseName(name), arrival.empty ? kResend : kReceived, arrival.row)) return false;
+  } else if (!context_.tables.UpdateRecvAttachments(name, arrival.row)) {
+    return false;
+  }
+  MarkRecorded(name);
+  return true;
+}
+
+/// Only matters for a row that its reader deletes: any other shows by itself that it has been written.
+void Delivery::MarkRecorded(const std::string& name) const {
+  try {
+    inbox_.MarkRecorded(name);
+  } catch (const EOSError& error) {
+    context_.AddMsg(error.what());
+  }
+}
+
+}  // namespace rvx

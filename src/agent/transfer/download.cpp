@@ -1,0 +1,173 @@
+#include "agent/transfer/download.h"
+
+#include <fmt/core.h>
+
+#include <map>
+
+#include "agent/packet_names.h"
+#include "agent/transfer/delivery.h"
+
+namespace rvx {
+namespace {
+
+using Content = DownloadKind::Content;
+
+enum class Then { NextFile, EndBatch };
+
+/// One run of one kind. For each file the order is: deliver it, write its row, delete the server's copy.
+class Download {
+ public:
+  Download(const TransferContext& context, const DownloadKind& kind)
+      : context_(context),
+        kind_(kind),
+        http_(context.settings.IsHttp),
+        member_(http_ ? kind.http : kind.ftp),
+        source_(kind.source(SiteFolder(context.site_no))),
+        shown_source_(source_.Text(context.settings.slash)),
+        inbox_(context.folders.temp / "inbox" / kind.tag),
+        delivery_(context, kind, inbox_) {}
+
+  void Run() {
+    std::optional<StringList> listed = CatchUpAndList();
+    if (!listed && !(http_ && kind_.content == Content::Packet)) return;
+    const auto batch = ChooseDownloads(context_, kind_, std::move(listed).value_or(StringList()), rows_owed_);
+    if (!batch) return Say(std::string(member_.nothing));
+
+    inbox_.Prepare();
+    for (const IncomingFile& file : *batch) {
+      if (Closing() || ClaimAndReceive(file) == Then::EndBatch) break;
+    }
+    if (kind_.content == Content::Packet) {
+      context_.service.UpdatePktsStatusOnHttpServer("TracePkts", "Downloaded", "3", fetched_);
+    }
+  }
+
+ private:
+  /// Finishes what earlier runs left. A note may go once its file is no longer listed, and it stays claimed across the
+  /// listing so that it cannot meanwhile have become another copy's note of a newer file.
+  std::optional<StringList> CatchUpAndList() {
+    std::map<std::string, NameLocks::Lock> finished;
+    for (const std::string& name : inbox_.Unfinished()) {
+      auto claim = inbox_.Claim(name);
+      const auto arrival = claim && !Closing() ? inbox_.Recall(name) : std::nullopt;
+      if (!arrival) continue;
+      if (delivery_.CatchUpRow(name, *arrival)) {
+        finished.emplace(name, std::move(*claim));
+      } else {
+        rows_owed_.insert(name);
+      }
+    }
+
+    std::optional<StringList> listed = List();
+    if (listed && !finished.empty()) {
+      StringList names = *listed;
+      StripFolders(names);
+      for (const std::string& name : names) finished.erase(name);
+      for (const auto& [name, claim] : finished) inbox_.Forget(name);
+    }
+    return listed;
+  }
+
+  std::optional<StringList> List() const {
+    try {
+      return context_.store.List(source_, kind_.mask);
+    } catch (const Exception& error) {
+      Say(http_ ? "Error while listing from Server" : "Error while listing from FTP");
+      if (!http_) Say("Path : " + shown_source_);
+      Say(error.what());
+      return std::nullopt;
+    }
+  }
+
+  Then ClaimAndReceive(const IncomingFile& file) {
+    const auto claim = inbox_.Claim(file.name);
+    if (!claim) return Then::NextFile;
+    const std::optional<Arrival> earlier = inbox_.Recall(file.name);
+    const Then then = Receive(file, earlier);
+    inbox_.DropHalfDone(file.name);
+    return then;
+  }
+
+  Then Receive(const IncomingFile& file, const std::optional<Arrival>& earlier) {
+    const auto size = Fetch(file.name);
+    if (!size) return Then::NextFile;
+    fetched_.emplace_back(BaseName(file.name));
+    if (kind_.verbose) {
+      Say(fmt::format("Downloaded file {} size ={}", (context_.folders.*kind_.folder / file.name).string(), *size));
+    }
+    if (*size == 0 && kind_.content == Content::Structure) {
+      // The server is probably still being given this file, and those after it.
+      if (file.compressed) Say("Decoding file " + file.name);
+      return file.compressed ? Then::EndBatch : Then::NextFile;
+    }
+    return delivery_.Accept(file, earlier) ? DeleteOnServer(file.name) : Then::NextFile;
+  }
+
+  /// Answers the size.
+  std::optional<std::uint64_t> Fetch(const std::string& name) const {
+    Say("Downloading " + shown_source_ + name);
+    try {
+      File fetched(inbox_.Fetched(name), File::Mode::Create);
+      context_.store.Get({source_, name}, fetched);
+      return fetched.Size();
+    } catch (const NoFileInReply& error) {
+      if (kind_.content == Content::LostMarker) return 0;
+      ReportFailedFetch(name, error.what());
+    } catch (const Exception& error) {
+      ReportFailedFetch(name, error.what());
+    }
+    return std::nullopt;
+  }
+
+  void ReportFailedFetch(const std::string& name, const std::string& reason) const {
+    if (!http_ && kind_.content == Content::Packet) {
+      Say(fmt::format("Error while downloading file {}. \n\r{}", name, reason));
+    } else {
+      Say("Error while downloading file " + name);
+      Say(reason);
+    }
+    if (kind_.verbose) Say("Error while downloading. System will try to download in the next cycle.");
+  }
+
+  Then DeleteOnServer(const std::string& name) const {
+    const bool silent = member_.server.empty();
+    if (!silent) Say(fmt::format("Deleting file from {}", member_.server));
+    try {
+      context_.store.Delete({source_, name});
+    } catch (const Exception& error) {
+      if (silent) return Then::NextFile;
+      Say(fmt::format("Error while deleting from {}", member_.server));
+      Say(error.what());
+      return Then::EndBatch;
+    }
+    inbox_.Forget(name);
+    return Then::NextFile;
+  }
+
+  void Say(const std::string& line) const { context_.AddMsg(line); }
+
+  const TransferContext& context_;
+  const DownloadKind& kind_;
+  const bool http_;
+  const DownloadMember& member_;
+  const RemoteFolder source_;
+  /// Messages show the FTP form over both transports.
+  const std::string shown_source_;
+  Inbox inbox_;
+  const Delivery delivery_;
+  /// Delivered, but the database refuses their rows. They stay on the server and are not fetched again.
+  std::set<std::string> rows_owed_;
+  /// The base names for the report to the web service.
+  StringList fetched_;
+};
+
+}  // namespace
+
+void RunReceiveStage(const TransferContext& context) {
+  for (const DownloadKind& kind : DownloadKinds()) {
+    if (Closing()) return;
+    Download(context, kind).Run();
+  }
+}
+
+}  // namespace rvx

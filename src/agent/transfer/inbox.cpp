@@ -1,0 +1,77 @@
+#include "agent/transfer/inbox.h"
+
+#include "platform/strings.h"
+
+namespace rvx {
+namespace {
+
+constexpr const char* kFolders[] = {"fetched", "decoded", "ready", "notes"};
+
+std::string NoteText(const Arrival& arrival) {
+  std::string text = "fingerprint=" + arrival.fingerprint + "\n";
+  if (arrival.empty) text += "empty=\n";
+  if (arrival.row.exists) text += "row=" + arrival.row.received_on + "\n";
+  return text;
+}
+
+Arrival ParseNote(const std::string& text) {
+  const StringList lines = SplitLines(text);
+  const auto row = ValueOfName(lines, "row");
+  return {.fingerprint = ValueOfName(lines, "fingerprint").value_or(""),
+          .empty = ValueOfName(lines, "empty").has_value(),
+          .row = {.exists = row.has_value(), .received_on = row.value_or("")},
+          .recorded = ValueOfName(lines, "recorded").has_value()};
+}
+
+void DeleteIfThere(const fs::path& file) {
+  if (FileExists(file)) DeleteFile(file);
+}
+
+}  // namespace
+
+std::set<std::string> Inbox::Unfinished() const {
+  std::set<std::string> names;
+  for (const char* stage : kFolders) {
+    for (FolderEntry& entry : ListFolder(folder_ / stage)) names.insert(std::move(entry.name));
+  }
+  return names;
+}
+
+void Inbox::DropHalfDone(const std::string& name) const {
+  DeleteIfThere(Fetched(name));
+  DeleteIfThere(Decoded(name));
+  if (FileExists(Ready(name))) {
+    // The note goes first: without its file it would say "delivered".
+    Forget(name);
+    DeleteFile(Ready(name));
+  }
+}
+
+std::optional<Arrival> Inbox::Recall(const std::string& name) const {
+  DropHalfDone(name);
+  if (!FileExists(Note(name))) return std::nullopt;
+  return ParseNote(ReadFile(Note(name)));
+}
+
+void Inbox::Prepare() const {
+  for (const char* stage : kFolders) ForceDirectories(folder_ / stage);
+}
+
+void Inbox::Deliver(const std::string& name, const Arrival& arrival, const fs::path& whole,
+                    const fs::path& target) const {
+  MoveFile(whole, Ready(name));
+  Remember(name, arrival);
+  MoveFile(Ready(name), target);
+}
+
+void Inbox::Remember(const std::string& name, const Arrival& arrival) const {
+  File note(Note(name), File::Mode::Create);
+  note.Write(NoteText(arrival));
+  // The flush of the delivery takes the note's name to the disk as well, though not its text. A note without text
+  // reads as the usual case, a first and whole arrival, so only the others need a flush of their own.
+  if (arrival.empty || arrival.row.exists) note.Sync();
+}
+
+void Inbox::MarkRecorded(const std::string& name) const { AppendToFile(Note(name), "recorded=\n"); }
+
+}  // namespace rvx
