@@ -10,9 +10,16 @@
 namespace rvx {
 namespace {
 
-/// One write a line, so that the lines of several processes do not mix.
-void AppendLine(const std::string& file, std::string_view line) {
-  AppendToFile(LocalPath(file), fmt::format("{}{}\r\n", line.starts_with(">>") ? "\r\n" : "", line));
+/// One write a line, so that the lines of several processes do not mix. Answers what went wrong, if anything did.
+std::optional<std::string> AppendLine(const std::string& file, std::string_view line, std::string_view operation) {
+  try {
+    AppendToFile(LocalPath(file), fmt::format("{}{}\r\n", line.starts_with(">>") ? "\r\n" : "", line));
+    return std::nullopt;
+  } catch (const EOSError& error) {
+    return fmt::format("{} failed with error {}", operation, error.code());
+  } catch (const std::exception& error) {
+    return fmt::format("Exception on {} {}", operation, error.what());
+  }
 }
 
 }  // namespace
@@ -29,16 +36,10 @@ void TDoDebug::Msg(std::string_view line) { active_ ? WriteMsg(line) : AddToTrac
 
 void TDoDebug::WriteMsg(std::string_view line) {
   if (!bWriteFlag || ContainsText(line, "connectinfo")) return;
-  std::string failure;
-  try {
-    return AppendLine(filename, line);
-  } catch (const EOSError& error) {
-    failure = fmt::format("WriteMsg failed with error {}", error.code());
-  } catch (const std::exception& error) {
-    failure = fmt::format("Exception on WriteMsg {}", error.what());
+  if (const auto failure = AppendLine(filename, line, "WriteMsg")) {
+    Log(fmt::format("Trace message {}", line));
+    Log(*failure);
   }
-  Log(fmt::format("Trace message {}", line));
-  Log(failure);
 }
 
 void TDoDebug::AddToTraceList(std::string_view line) {
@@ -48,15 +49,9 @@ void TDoDebug::AddToTraceList(std::string_view line) {
 void TDoDebug::Log(std::string_view line) {
   if (isservice && !IsRapidPost) return;
   if (Qrn_logfname.empty()) Qrn_logfname = kDefaultFile;
-  std::string failure;
-  try {
-    return AppendLine(Qrn_logfname, line);
-  } catch (const EOSError& error) {
-    failure = fmt::format("Log failed with error {}", error.code());
-  } catch (const std::exception& error) {
-    failure = fmt::format("Exception on Log {}", error.what());
+  if (const auto failure = AppendLine(Qrn_logfname, line, "Log")) {
+    std::fputs(fmt::format("Log message {}\n{}\n", line, *failure).c_str(), stderr);
   }
-  std::fputs(fmt::format("Log message {}\n{}\n", line, failure).c_str(), stderr);
 }
 
 }  // namespace rvx
