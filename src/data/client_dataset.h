@@ -17,11 +17,11 @@ class TClientDataSet : public MemoryTable {
    public:
     virtual ~Provider() = default;
     virtual void Load() = 0;
-    virtual std::int64_t Execute() = 0;
+    virtual std::int64_t ExecuteCommand() = 0;
   };
 
   explicit TClientDataSet(Command command) : command_(std::move(command)) {}
-  /// `provider` must outlive the client dataset's last use.
+  /// `provider` must outlive the client dataset's last use. Without one, opening and executing throw.
   void SetProvider(Provider& provider) { provider_ = &provider; }
 
   const std::string& CommandText() const { return command_.text(); }
@@ -34,9 +34,11 @@ class TClientDataSet : public MemoryTable {
   /// Opening an open client dataset does nothing.
   void SetActive(bool value);
   /// Runs the command text as a statement without rows, and answers how many rows it changed.
-  std::int64_t Execute() { return provider_->Execute(); }
+  std::int64_t Execute();
 
  private:
+  Provider& Attached() const;
+
   Command command_;
   Provider* provider_ = nullptr;
 };

@@ -17,6 +17,8 @@ class Command {
 
   const std::string& text() const { return text_; }
   void SetText(std::string_view text);
+  /// For another spelling of the same statement: keeps the parameters and what is known of their dates.
+  void Reword(std::string text) { text_ = std::move(text); }
   TParams& params() { return params_; }
   const TParams& params() const { return params_; }
 
@@ -26,6 +28,10 @@ class Command {
   bool converts_dates_itself() const { return converts_dates_itself_; }
 
  private:
+  void WrapOnce(const std::string& name, std::string_view date_string);
+  void WrapUnlessWrapped(const std::string& name, std::string_view date_string);
+  void Wrap(std::string_view name, std::string_view date_string);
+
   const TConnection* connection_;
   std::string text_;
   TParams params_;

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <fmt/core.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "data/command.h"
+#include "data/connection.h"
+#include "foundation/session.h"
+#include "platform/error.h"
+#include "platform/sql/sql_result.h"
+
+namespace rvx {
+
+/// A statement that only reads may be run again even when it may have run already.
+enum class Effect { Reads, Writes };
+
+bool IsLostConnection(const Exception& error);
+/// True for letters, digits and underscores with no digit first.
+bool IsIdentifier(std::string_view name);
+
+class Stopwatch {
+ public:
+  std::int64_t Milliseconds() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+/// A dataset's way to its database and its session: runs statements, recovers a lost connection, traces and logs.
+class DatabaseLink {
+ public:
+  DatabaseLink(TConnection& connection, TGeneralFunctions& gf) : connection(connection), gf(gf) {}
+
+  // One attempt each.
+  SqlResult Query(const Command& command);
+  void Execute(const Command& command);
+  StringList CallProcedure(std::string_view name, const StringList& inputs, std::size_t output_count);
+
+  std::int64_t rows_affected() const { return rows_affected_; }
+  void ApplyTimeout();
+
+  /// Reconnects when `error` is a lost connection and the session allows it. True when the statement that failed may
+  /// then be run again: it was outside a transaction, and either only reads or never reached the server.
+  bool Recovered(const Exception& error, Effect effect);
+  bool Reconnect();
+  Effect EffectOf(const Command& command) const;
+
+  /// Runs `attempt` until it succeeds or fails beyond recovery.
+  template <typename Attempt>
+  auto Recovering(Effect effect, const Attempt& attempt) {
+    for (;;) {
+      try {
+        return attempt();
+      } catch (const Exception& error) {
+        if (!Recovered(error, effect)) throw;
+      }
+    }
+  }
+
+  std::string Literal(std::string_view text) const;
+  std::string DateText(TDateTime moment) const;
+  std::string LowerTableNames(std::string_view sql, std::string_view keyword) const;
+
+  bool Tracing() const { return gf.DoDebug.Active(); }
+  template <typename... Args>
+  void Trace(fmt::format_string<const Args&...> format, const Args&... args) const {
+    if (Tracing()) gf.DoDebug.Msg(fmt::format(format, args...));
+  }
+  void TraceParam(const TParam& param) const;
+  void Log(std::string_view method, std::string_view message) const { gf.LogFailure("uXDS", method, message); }
+  /// Adds to the session's database time, and answers the milliseconds.
+  int AddTimeTaken(const Stopwatch& watch);
+
+  TConnection& connection;
+  TGeneralFunctions& gf;
+
+ private:
+  std::int64_t rows_affected_ = 0;
+};
+
+}  // namespace rvx
