@@ -52,7 +52,7 @@ MainWindow::MainWindow(std::function<void()> on_close)
 
   tray_icon_->setIcon(windowIcon());
   connect(tray_icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::Trigger) Restore();
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) Restore();
   });
 }
 

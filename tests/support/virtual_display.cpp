@@ -45,7 +45,10 @@ std::string VirtualDisplay::Do(StringList arguments) const {
 }
 
 StringList VirtualDisplay::VisibleWindows(const std::string& title) const {
-  return SplitLines(Do({"search", "--onlyvisible", "--name", '^' + title + '$'}));
+  // A search by name ignores case, and misses the title of a tray icon.
+  StringList windows = SplitLines(Do({"search", "--onlyvisible", "--class", "."}));
+  std::erase_if(windows, [&](const std::string& id) { return Do({"getwindowname", id}) != title; });
+  return windows;
 }
 
 std::string VirtualDisplay::Run(const StringList& arguments) const {

@@ -18,12 +18,12 @@ class VirtualDisplay {
   /// "DISPLAY=:n", for a program's environment.
   const std::string& variable() const { return variable_; }
 
-  /// Starts a tray, whose first icon lies in the top left corner of the screen.
+  /// Starts a tray. An icon in it is a window whose title is its program's file name.
   void StartTray();
 
   /// Runs xdotool and answers its trimmed output.
   std::string Do(std::vector<std::string> arguments) const;
-  /// The ids of the windows on the screen whose title is the regular expression `title`.
+  /// The ids of the windows on the screen that have this title.
   std::vector<std::string> VisibleWindows(const std::string& title) const;
   /// Runs a program on this display and answers its trimmed output.
   std::string Run(const std::vector<std::string>& arguments) const;

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "support/recording_dialogs.h"
+#include "support/temp_folder.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
 
@@ -19,6 +20,9 @@ class WindowTest : public testing::Test {
         0, [button] { qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(button)->click(); });
   }
 
+  // Qt would otherwise make a folder of its own and leave it behind.
+  test::TempFolder runtime_;
+  bool has_runtime_ = qputenv("XDG_RUNTIME_DIR", runtime_.path().c_str());
   int argc_ = 3;
   const char* argv_[4] = {"test", "-platform", "offscreen", nullptr};
   QApplication application_{argc_, const_cast<char**>(argv_)};
