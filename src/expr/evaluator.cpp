@@ -38,7 +38,7 @@ bool TEVAL::Evaluate(std::string_view text, Program& program) {
 void TEVAL::Fail(std::string_view message) {
   Value.clear();
   ErrorMsg = message;
-  if (qrn != nullptr) Trace("   Error while evaluating - ", message);
+  Trace("   Error while evaluating - ", message);
 }
 
 std::string TEVAL::Eval(std::string_view Expr) {
@@ -86,7 +86,7 @@ void TEVAL::WriteTrace(std::initializer_list<std::string_view> pieces) const {
 }
 
 void TEVAL::LogError(std::string_view routine, std::string_view message) const {
-  if (qrn != nullptr) gf.LogFailure("uParse", routine, message);
+  gf.LogFailure("uParse", routine, message);
 }
 
 }  // namespace rvx

@@ -44,7 +44,7 @@ class TEVAL {
   /// Registers the system variables, the built-in functions and the session's application variables.
   /// The provider must outlive the evaluator.
   explicit TEVAL(TQrProvider& QrPro);
-  /// An evaluator without a provider: it reaches no database and writes no error log.
+  /// An evaluator without a provider, whose database functions fail.
   explicit TEVAL(TGeneralFunctions& session);
   TEVAL(const TEVAL&) = delete;
   TEVAL& operator=(const TEVAL&) = delete;
@@ -156,7 +156,7 @@ class TEVAL {
   void Trace(const Pieces&... pieces) const {
     if (Tracing()) WriteTrace({std::string_view(pieces)...});
   }
-  /// Writes the error-log line for a failure in `routine`, if the evaluator has a provider.
+  /// Writes the error-log line for a failure in `routine`.
   void LogError(std::string_view routine, std::string_view message) const;
 
   TGeneralFunctions& gf;
