@@ -13,6 +13,10 @@ if(RVX_SANITIZE)
   add_link_options(${sanitizers})
 endif()
 
+if(RVX_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Makes the library rvx_<name> of every source file in and below the current folder.
 # The remaining arguments go to target_link_libraries.
 function(rvx_library name)

@@ -2,7 +2,6 @@
 
 #include <fmt/core.h>
 
-#include <ranges>
 #include <utility>
 
 #include "expr/evaluator.h"
@@ -28,7 +27,7 @@ std::string Evaluation::Run(const Program& program) {
   Start(program);
   for (std::size_t i = 0; i < values_.size(); ++i) values_[i] = Read(program.operands[i]);
   Check(program);
-  for (const Call& call : std::views::reverse(program.calls)) {
+  for (const Call& call : program.calls) {
     RunCall(call);
     CheckOutcome(call);
   }
@@ -39,7 +38,7 @@ std::string Evaluation::RunPrepared(const Program& program) {
   prepared_ = true;
   Start(program);
   Check(program);
-  for (const Call& call : std::views::reverse(program.calls)) {
+  for (const Call& call : program.calls) {
     RunCall(call);
     if (call.function->Fname == "eval") return std::move(values_[call.result].text);
   }

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "expr/evaluator.h"
@@ -27,6 +28,7 @@ class Parser {
       while (next_ < tokens_.size()) Take(tokens_[next_++]);
       if (InCall()) throw EParserError(fmt::format("Missing ) after the arguments of {}", OpenCall().function->Fname));
       program_.result = FinishPiece();
+      std::ranges::reverse(program_.calls);
     } catch (const EParserError& error) {
       program_.error = error.what();
     }

@@ -45,7 +45,7 @@ struct Call {
 struct Program {
   /// In the order of the text.
   std::vector<Operand> operands;
-  /// In the order of the text. Run from last to first, each finds the calls in its arguments done.
+  /// From the last in the text to the first, so that each finds the calls in its arguments done.
   std::vector<Call> calls;
   Postfix result;
 
