@@ -20,7 +20,8 @@ constexpr std::string_view kKeywords =
     "getrcell;upper;lower;dtoc;ctod;rnd;round;stuff;iif;amtword;val;str;substr;convert;revconvert;encode;decode;"
     "hashchar;mandy;dayselapsed;timeelapsed;addtotime;addtodate;addtomonth;isemptyvalue;lastdayofmonth;validencodedate;"
     "eval;isempty;abs;makedate;formatdatetime;time;dayofdate;monthofdate;yearofdate;gen_id;total;sum;getmax;getvalue;"
-    "getid;getrow;getrowcount;getcostrate;getadjustedamount;sumtill;getcell;getinteger;power;createdby;createdon;qrnceil;"
+    "getid;getrow;getrowcount;getcostrate;getadjustedamount;sumtill;getcell;getinteger;power;createdby;createdon;"
+    "qrnceil;"
     "qrnfloor;days360;data;";
 
 constexpr std::string_view kSystemVariables =

@@ -36,13 +36,14 @@ void Site::Prepare() {
   const std::string user = database_.name().empty() ? kConnection : database_.name();
   WriteFile(folder_ / "qrprops.xml", "<root/>");
   WriteFile(folder_ / (user + ".pwd"), EncryptPwd(TestDatabase::kPassword));
-  WriteFile(folder_ / "qrapps.xml",
-            fmt::format("<connections><{0}><dbuser>{1}</dbuser><db>{2}</db><driver>{3}</driver><dbcon>{4}</dbcon></{0}></connections>",
-                        kConnection, user, kind.db, kind.driver, database_.host()));
+  WriteFile(folder_ / "qrapps.xml", fmt::format("<connections><{0}><dbuser>{1}</dbuser><db>{2}</db><driver>{3}</"
+                                                "driver><dbcon>{4}</dbcon></{0}></connections>",
+                                                kConnection, user, kind.db, kind.driver, database_.host()));
 }
 
 void Site::SetProperties(std::string_view xml) {
-  const std::string document = fmt::format("<root><props><envvar><siteno>{}</siteno></envvar>{}</props></root>", site_no_, xml);
+  const std::string document =
+      fmt::format("<root><props><envvar><siteno>{}</siteno></envvar>{}</props></root>", site_no_, xml);
   const std::string literal = SqlLiteral(KindOf(database_.engine()).db, document);
   database_.Rows("update qrprops set props = " + literal + " where name = 'app'");
 }

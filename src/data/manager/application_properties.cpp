@@ -41,7 +41,11 @@ void ReadEnvironment(TDBManager& dbm, const XmlNode& envvar) {
 }
 
 void ReadPasswordRules(TGeneralFunctions& gf, const XmlNode& rules) {
-  const std::pair<const char*, int&> numbers[] = {{"maxlogintry", gf.pwdmaxlogintry}, {"pwdexpdays", gf.pwdexpdays}, {"pwdalertdays", gf.pwdalterdays}, {"pwdminchars", gf.pwdminchars}, {"pwdprevnos", gf.pwdprevnos}};
+  const std::pair<const char*, int&> numbers[] = {{"maxlogintry", gf.pwdmaxlogintry},
+                                                  {"pwdexpdays", gf.pwdexpdays},
+                                                  {"pwdalertdays", gf.pwdalterdays},
+                                                  {"pwdminchars", gf.pwdminchars},
+                                                  {"pwdprevnos", gf.pwdprevnos}};
   for (const auto& [name, field] : numbers) {
     if (const std::string text = Trim(rules.Child(name).Text()); !text.empty()) field = StrToInt(text);
   }
@@ -65,7 +69,8 @@ bool HasConstraintMessages(TDBManager& dbm) {
 void SetDefaults(TDBManager& dbm) {
   TGeneralFunctions& gf = *dbm.gf;
   if (IsManagerTool(gf) || gf.RapidDbConnection) return;
-  gf.AppXML = XmlDocument::Parse(Trim(OrDefault(dbm.ReadMemo("props", "qrprops", gf.SQLLower + "(name)='app'"), "<root/>")));
+  gf.AppXML =
+      XmlDocument::Parse(Trim(OrDefault(dbm.ReadMemo("props", "qrprops", gf.SQLLower + "(name)='app'"), "<root/>")));
   const XmlNode root = gf.AppXML.Root();
   if (const XmlNode first = root.FirstChild()) gf.GlobalProps = CopyOf(first);
   if (const XmlNode mail = root.FirstChild().Child("mail")) gf.mailprops = CopyOf(mail);

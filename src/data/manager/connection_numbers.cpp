@@ -32,10 +32,13 @@ struct NumberSource {
 };
 
 constexpr NumberSource kSources[] = {
-    {"oracle", "OracleOpenConnection", "GetOraConnectNo", "select ConnectNoSeq.NextVal from Dual", "CONNECTNO", "sysdate", false},
-    {"postgre", "PostGreOpenConnection", "GetPgaConnectNo", " Select nextval('connectnoseq') ", "CAST(CONNECTNO AS VARCHAR)", "now()", true},
+    {"oracle", "OracleOpenConnection", "GetOraConnectNo", "select ConnectNoSeq.NextVal from Dual", "CONNECTNO",
+     "sysdate", false},
+    {"postgre", "PostGreOpenConnection", "GetPgaConnectNo", " Select nextval('connectnoseq') ",
+     "CAST(CONNECTNO AS VARCHAR)", "now()", true},
     {"ms sql", "MsSqlOpenConnection", "GetMsSqlConnectNo", "", "CONNECTNO", "getdate()", false},
-    {"mysql", "MySqlOpenConnection", "GetMySqlConnectNo", " Select nextval('connectno') ", "CONNECTNO", "sysdate()", true},
+    {"mysql", "MySqlOpenConnection", "GetMySqlConnectNo", " Select nextval('connectno') ", "CONNECTNO", "sysdate()",
+     true},
 };
 
 const NumberSource* SourceOf(const TConnection& connection) {
@@ -59,11 +62,13 @@ int DrawNumber(TDBManager& dbm, const NumberSource& source) {
 
 /// The running number of a connection number, whose row is made on its first use.
 double LastNumberOf(TDBManager& dbm, const NumberSource& source, int number) {
-  const auto row = dbm.BufferedQuery(fmt::format("SELECT lastnumber FROM CONNECTINFO WHERE {} = :cno", source.number_column));
+  const auto row =
+      dbm.BufferedQuery(fmt::format("SELECT lastnumber FROM CONNECTINFO WHERE {} = :cno", source.number_column));
   row->AssignParam(0, std::to_string(number), "n");
   row->open();
   if (!row->CDS->IsEmpty()) return row->CDS->FieldByName("lastnumber").AsFloat();
-  dbm.Execute(fmt::format("insert into connectinfo (connectno, lastnumber, lastupdated ) values ({},0,{})", number, source.now));
+  dbm.Execute(fmt::format("insert into connectinfo (connectno, lastnumber, lastupdated ) values ({},0,{})", number,
+                          source.now));
   return 0;
 }
 
@@ -107,7 +112,8 @@ std::string ReusableRows(const TDBManager& dbm) {
   if (dbm.Connection->DbType == "access") return idle;
   if (dbm.Connection->DbType == "postgres") return idle + " " + dbm.gf->forupdate;
   return "select * from CONNECTINFO where connectno=(select MAX(connectno) from connectinfo where (ACTIVE = :act) OR "
-         "(sysdate-LASTUPDATED > 1)) " + dbm.gf->forupdate;
+         "(sysdate-LASTUPDATED > 1)) " +
+         dbm.gf->forupdate;
 }
 
 /// None when every number is in use.
@@ -122,12 +128,15 @@ std::optional<Allocation> ClaimRow(TDBManager& dbm) {
 
   if (reusable->CDS->IsEmpty()) {
     if (top >= dbm.gf->MaxConnectNo) return std::nullopt;
-    dbm.Execute(fmt::format("insert into connectinfo (connectno, lastnumber, lastupdated, active) values ({},0,{},'T')", top + 1, now));
+    dbm.Execute(fmt::format("insert into connectinfo (connectno, lastnumber, lastupdated, active) values ({},0,{},'T')",
+                            top + 1, now));
     return Allocation{top + 1, 0};
   }
-  Allocation taken{reusable->CDS->FieldByName("connectno").AsInteger(), reusable->CDS->FieldByName("lastnumber").AsFloat()};
+  Allocation taken{reusable->CDS->FieldByName("connectno").AsInteger(),
+                   reusable->CDS->FieldByName("lastnumber").AsFloat()};
   if (taken.last > dbm.gf->MaxLastNo) taken.last = 0;
-  dbm.Execute(fmt::format("update connectinfo set lastupdated={}, lastnumber={:.0f}, active='T' where connectno = {}", now, taken.last, taken.number));
+  dbm.Execute(fmt::format("update connectinfo set lastupdated={}, lastnumber={:.0f}, active='T' where connectno = {}",
+                          now, taken.last, taken.number));
   return taken;
 }
 

@@ -15,13 +15,15 @@ constexpr const char* kToDate = "to_date(':value','dd/mm/yyyy hh24:mi:ss')";
 constexpr Dialect kDialects[] = {
     {"access", "ado", "\"currency\"", "lcase", " for update ", "nvl", nullptr, "dd/mm/yyyy",
      "format(':value', 'dd/mm/yyyy hh:nn:ss')", "Select now() as sdt from dual"},
-    {"ms sql", "ado", "\"currency\"", "lower", " with(holdlock,rowlock) ", "isnull", "select lval from dual with(nolock)",
-     "mm/dd/yyyy", "CONVERT(VARCHAR(23), ':value', 101)", "SELECT GETDATE()as [sdt]"},
+    {"ms sql", "ado", "\"currency\"", "lower", " with(holdlock,rowlock) ", "isnull",
+     "select lval from dual with(nolock)", "mm/dd/yyyy", "CONVERT(VARCHAR(23), ':value', 101)",
+     "SELECT GETDATE()as [sdt]"},
     {"oracle", "dbx", "currency", "lower", " for update ", "nvl", "select lpad(' ', 250, ' ') LVAL from dual",
      "dd-mmm-yyyy", kToDate, "Select sysdate as sdt from dual"},
     {"mysql", "dbx", "currency", "lower", " for update ", "ifnull", nullptr, "YYYY-MM-DD",
      "date_format(':value', '%Y-%m-%d %T')", "Select sysdate() as sdt "},
-    {"postgre", "dbx", "currency", "lower", " for update ", nullptr, nullptr, "dd/mm/yyyy", kToDate, "Select now() as sdt "},
+    {"postgre", "dbx", "currency", "lower", " for update ", nullptr, nullptr, "dd/mm/yyyy", kToDate,
+     "Select now() as sdt "},
 };
 
 void StoreCommon(const Dialect& dialect, TGeneralFunctions& gf) {

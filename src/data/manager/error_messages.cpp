@@ -67,7 +67,8 @@ std::string TDBManager::GetQuarneMsg(std::string_view ErrMsg) {
   gf->DoDebug.Msg("Constraint Name  = " + name);
   if (name.empty()) return std::string(ErrMsg);
 
-  const auto row = BufferedQuery(fmt::format("select msg from qrconstraints where {}(constraint_name) = {}", gf->SQLLower, SqlLiteral(kind, LowerCase(name))));
+  const auto row = BufferedQuery(fmt::format("select msg from qrconstraints where {}(constraint_name) = {}",
+                                             gf->SQLLower, SqlLiteral(kind, LowerCase(name))));
   row->open();
   return row->CDS->IsEmpty() ? std::string(ErrMsg) : row->CDS->FieldByName("msg").AsString();
 }
@@ -75,8 +76,11 @@ std::string TDBManager::GetQuarneMsg(std::string_view ErrMsg) {
 void TDBManager::update_errorlog(std::string_view sname, std::string_view errmsg) {
   if (Connection == nullptr) return;
   const std::string kind = gf->RemoteLogin ? gf->remotedbType : Connection->DbType;
-  const auto insert = BufferedQuery(fmt::format("insert into qrerrorlog values({},{},{},{},{})", SqlLiteral(kind, gf->username.empty() ? GetUserFromWindows() : gf->username),
-      DateLiteral(*gf, kind, GetServerDateTime()), SqlLiteral(kind, sname), SqlLiteral(kind, gf->execActName), SqlLiteral(kind, errmsg)));
+  const auto insert =
+      BufferedQuery(fmt::format("insert into qrerrorlog values({},{},{},{},{})",
+                                SqlLiteral(kind, gf->username.empty() ? GetUserFromWindows() : gf->username),
+                                DateLiteral(*gf, kind, GetServerDateTime()), SqlLiteral(kind, sname),
+                                SqlLiteral(kind, gf->execActName), SqlLiteral(kind, errmsg)));
   try {
     gf->RemoteLogin ? insert->open() : insert->execsql();
   } catch (const Exception& failure) {

@@ -25,7 +25,8 @@ void TraceClosing(const TConnection& connection, TDoDebug& trace) {
   if (connection.Connected()) trace.Msg("Disconnecting...");
   trace.Msg(connection.Connected() ? "Disconnected..." : "Not connected...");
   if (connection.DbType != "oracle") return;
-  for (const char* cleared : {"Dbx name = ", "ConnectionName  = ", "DriverName  = ", "GetDriverFunc  = ", "LibraryName  = ", "VendorLib  = "}) {
+  for (const char* cleared : {"Dbx name = ", "ConnectionName  = ", "DriverName  = ", "GetDriverFunc  = ",
+                              "LibraryName  = ", "VendorLib  = "}) {
     trace.Msg(cleared);
   }
 }
@@ -93,7 +94,8 @@ void TDBManager::ConnectLocally(const std::string& name) {
   Connect.AddConnection(name);
   Connection = Connect.Connection;
   // A MariaDB record that has been connected before no longer says what it is.
-  if (Connection->DbType != "mysql" || gf->dbase != "mariadb" || Connection->ConnectNo < 0) gf->dbase = Connection->DbType;
+  if (Connection->DbType != "mysql" || gf->dbase != "mariadb" || Connection->ConnectNo < 0)
+    gf->dbase = Connection->DbType;
   StoreDialect(DialectOf(*Connection), *gf);
   LogIn(*this);
   if (Connection->DbType == "mysql") ProbeTableNameCase();

@@ -50,13 +50,16 @@ SqlLogin HostLogin(TDBManager& dbm, const char* driver_name, const std::string& 
   RequireLoginAndServer(dbm);
   TConnection& connection = *dbm.Connection;
   connection.ConnectionName.resize(std::min(connection.ConnectionName.find('\\'), connection.ConnectionName.size()));
-  return {driver_name, {"User_Name=" + user, "Password=" + FindLoginPassword(dbm, user), "Database=" + database, "HostName=" + connection.DbName}};
+  return {driver_name,
+          {"User_Name=" + user, "Password=" + FindLoginPassword(dbm, user), "Database=" + database,
+           "HostName=" + connection.DbName}};
 }
 
 SqlLogin MySqlLogin(TDBManager& dbm) {
   const std::string& project = dbm.Connection->ProjectName;
   const Login named(project);
-  SqlLogin login = IsManagerTool(*dbm.gf) ? HostLogin(dbm, "DevartMySQL", project, "") : HostLogin(dbm, "DevartMySQL", named.user, named.database);
+  SqlLogin login = IsManagerTool(*dbm.gf) ? HostLogin(dbm, "DevartMySQL", project, "")
+                                          : HostLogin(dbm, "DevartMySQL", named.user, named.database);
   login.parameters.insert(login.parameters.begin(), "unicode=True");
   return login;
 }
@@ -68,7 +71,9 @@ Driver MariaDbConnect(TDBManager& dbm) {
     dbm.Connection->DbType = "mysql";
     return driver;
   } catch (const Exception& failure) {
-    throw Exception(fmt::format("Not able to connect specified MariaDB. Please check the connection properties and try again... {}", failure.what()));
+    throw Exception(
+        fmt::format("Not able to connect specified MariaDB. Please check the connection properties and try again... {}",
+                    failure.what()));
   }
 }
 
@@ -86,7 +91,8 @@ std::string ExplainOracleFailure(int code, const std::string& message) {
   if (code == SqlError::kClientLibraryMissing) return "OCI.dll library may be missing from the system path";
   if (code != -1) return message;
   if (message == "DBX Error:  Error Code:  -1") return "OCI.dll not compatible with your oracle client";
-  if (Contains(message, "ORA-12154: TNS:could not resolve the connect identifier specified")) return "Invalid Host String";
+  if (Contains(message, "ORA-12154: TNS:could not resolve the connect identifier specified"))
+    return "Invalid Host String";
   if (Contains(message, "ORA-01017: invalid username/password; logon denied")) return "Invalid username/password";
   return message;
 }
@@ -96,13 +102,17 @@ Driver OpenOracle(TDBManager& dbm) {
   TConnection& connection = *dbm.Connection;
   TGeneralFunctions& gf = *dbm.gf;
   connection.DbPwd = FindLoginPassword(dbm, connection.ProjectName);
-  for (const std::string& line : StringList{"Dbx name = " + connection.ConnectionName, "ConnectionName  = oracle", "DriverName  = oracle",
-        "GetDriverFunc  = getSQLDriverORACLE", "LibraryName  = " + gf.exepath + "\\dbxora.dll", "VendorLib  = " + gf.exepath + "\\OCI.dll",
-        "Database  = " + connection.DbName, "User_Name  = " + connection.ProjectName}) {
+  for (const std::string& line :
+       StringList{"Dbx name = " + connection.ConnectionName, "ConnectionName  = oracle", "DriverName  = oracle",
+                  "GetDriverFunc  = getSQLDriverORACLE", "LibraryName  = " + gf.exepath + "\\dbxora.dll",
+                  "VendorLib  = " + gf.exepath + "\\OCI.dll", "Database  = " + connection.DbName,
+                  "User_Name  = " + connection.ProjectName}) {
     gf.DoDebug.Msg(line);
   }
   try {
-    auto [driver, taken] = TimedLogin(gf, {"oracle", {"Database=" + connection.DbName, "User_Name=" + connection.ProjectName, "Password=" + connection.DbPwd}});
+    auto [driver, taken] = TimedLogin(
+        gf, {"oracle",
+             {"Database=" + connection.DbName, "User_Name=" + connection.ProjectName, "Password=" + connection.DbPwd}});
     gf.dbconnectiontime = taken;
     return std::move(driver);
   } catch (const SqlError& failure) {
@@ -126,17 +136,23 @@ Driver OracleConnect(TDBManager& dbm) {
 std::string MsSqlConnectionString(TDBManager& dbm) {
   const TConnection& connection = *dbm.Connection;
   const bool over_odbc = connection.MsDBverno == "Above 2012";
-  const std::string start = fmt::format("Provider={};Persist Security Info=False;", over_odbc ? "MSDASQL.1" : connection.MsDBverno == "2012" ? "SQLNCLI11" : "SQLNCLI10.1");
+  const std::string start =
+      fmt::format("Provider={};Persist Security Info=False;", over_odbc                        ? "MSDASQL.1"
+                                                              : connection.MsDBverno == "2012" ? "SQLNCLI11"
+                                                                                               : "SQLNCLI10.1");
   const std::string server = ConnectionStringValue(connection.DbName);
   if (dbm.MsWinAuth && over_odbc) {
     return start + "Extended Properties=" +
            ConnectionStringValue(fmt::format("DSN={};Trusted_Connection=Yes;APP=Enterprise;WSID={};DATABASE=master;",
-                                             OdbcStringValue(connection.DbName), OdbcStringValue(GetLocalSystemName())));
+                                             OdbcStringValue(connection.DbName),
+                                             OdbcStringValue(GetLocalSystemName())));
   }
-  if (dbm.MsWinAuth) return fmt::format("{}Initial Catalog=master;Data Source={}; Integrated Security=SSPI;", start, server);
+  if (dbm.MsWinAuth)
+    return fmt::format("{}Initial Catalog=master;Data Source={}; Integrated Security=SSPI;", start, server);
   const std::string user = ConnectionStringValue(connection.ProjectName);
   return fmt::format("{}User ID={};pwd={};Initial Catalog={};Data Source={}", start, user,
-                     ConnectionStringValue(FindLoginPassword(dbm, connection.ProjectName)), IsManagerTool(*dbm.gf) ? "master" : user, server);
+                     ConnectionStringValue(FindLoginPassword(dbm, connection.ProjectName)),
+                     IsManagerTool(*dbm.gf) ? "master" : user, server);
 }
 
 std::string ExplainMsSqlFailure(const TDBManager& dbm, const std::string& message) {
@@ -163,7 +179,8 @@ Driver MsSqlConnect(TDBManager& dbm) {
 
 Driver AccessConnect(TDBManager& dbm) {
   Require(dbm, dbm.Connection->ProjectName, "Improper Project Name");
-  return ConnectSql({.connection_string = "Provider=MSDASQL.1;Persist Security Info=False;Data Source=TallowAccessDSN"});
+  return ConnectSql(
+      {.connection_string = "Provider=MSDASQL.1;Persist Security Info=False;Data Source=TallowAccessDSN"});
 }
 
 Driver Open(TDBManager& dbm) {
@@ -194,7 +211,8 @@ void LogIn(TDBManager& dbm) {
 void SetSearchPath(SqlDriver& driver, const TConnection& connection) {
   const Login named(connection.ProjectName);
   const std::string& second = named.schema.empty() ? named.database : named.schema;
-  driver.Execute(fmt::format("SET SEARCH_PATH TO {}{},public", SchemaName(named.user), second.empty() ? "" : "," + SchemaName(second)));
+  driver.Execute(fmt::format("SET SEARCH_PATH TO {}{},public", SchemaName(named.user),
+                             second.empty() ? "" : "," + SchemaName(second)));
 }
 
 }  // namespace rvx

@@ -83,32 +83,39 @@ std::string JoinedText(TXDS& rows, const Place& place) {
 
 }  // namespace
 
-void TDBManager::WriteMemo(std::string_view fname, std::string_view table, std::string_view where, const fs::path& filename, bool Append) {
+void TDBManager::WriteMemo(std::string_view fname, std::string_view table, std::string_view where,
+                           const fs::path& filename, bool Append) {
   const std::string file = ReadFile(filename);
   const std::string_view text = WithoutByteOrderMark(file);
   const bool as_it_is = Connection != nullptr && Connection->Driver == "ado";
-  Store(*this, {fname, table, where}, Chunks(as_it_is ? text : TrimView(text), false), false, Append ? HigherRows::Keep : HigherRows::Delete);
+  Store(*this, {fname, table, where}, Chunks(as_it_is ? text : TrimView(text), false), false,
+        Append ? HigherRows::Keep : HigherRows::Delete);
 }
 
-void TDBManager::WriteMemoStream(std::string_view fname, std::string_view table, std::string_view where, std::string_view stm, bool isblob) {
+void TDBManager::WriteMemoStream(std::string_view fname, std::string_view table, std::string_view where,
+                                 std::string_view stm, bool isblob) {
   const auto rows = SelectChunks(*this, {fname, table, where});
   rows->open();
   if (!rows->isempty()) Store(*this, {fname, table, where}, Chunks(stm, isblob), isblob);
 }
 
-void TDBManager::WriteBlob(std::string_view fname, std::string_view table, std::string_view where, const fs::path& filename) {
+void TDBManager::WriteBlob(std::string_view fname, std::string_view table, std::string_view where,
+                           const fs::path& filename) {
   Store(*this, {fname, table, where}, Chunks(ReadFile(filename), true), true);
 }
 
-void TDBManager::WriteBlob(std::string_view fname, std::string_view table, std::string_view where, const fs::path& filename, bool /*HugeBlob*/) {
+void TDBManager::WriteBlob(std::string_view fname, std::string_view table, std::string_view where,
+                           const fs::path& filename, bool /*HugeBlob*/) {
   Store(*this, {fname, table, where}, {ReadFile(filename)}, true);
 }
 
-void TDBManager::WriteCLOB(std::string_view Fieldnm, std::string_view Tablenm, std::string_view Whr, std::string_view FieldVal) {
+void TDBManager::WriteCLOB(std::string_view Fieldnm, std::string_view Tablenm, std::string_view Whr,
+                           std::string_view FieldVal) {
   if (!FieldVal.empty()) GetXDS()->WriteStream(Fieldnm, Tablenm, Whr, FieldVal, false);
 }
 
-void TDBManager::ReadMemo(std::string_view fname, std::string_view table, std::string_view where, const fs::path& filename) {
+void TDBManager::ReadMemo(std::string_view fname, std::string_view table, std::string_view where,
+                          const fs::path& filename) {
   try {
     WriteFileAtomically(filename, ReadMemo(fname, table, where));
   } catch (const Exception& failure) {
@@ -122,7 +129,8 @@ std::string TDBManager::ReadMemo(std::string_view fname, std::string_view table,
   return JoinedText(*SelectChunks(*this, place, true), place);
 }
 
-std::string TDBManager::ReadMemo(std::string_view fname, std::string_view table, std::string_view where, std::string_view prmval, std::string_view prmtype) {
+std::string TDBManager::ReadMemo(std::string_view fname, std::string_view table, std::string_view where,
+                                 std::string_view prmval, std::string_view prmtype) {
   const Place place{fname, table, where};
   const auto rows = SelectChunks(*this, place, table != "tstructs");
   gf->DoDebug.Msg("Sql : " + rows->SqlText());
@@ -140,14 +148,16 @@ std::string TDBManager::ReadMemo(std::string_view fname, std::string_view table,
   return JoinedText(*rows, place);
 }
 
-void TDBManager::ReadBlob(std::string_view fname, std::string_view table, std::string_view where, const fs::path& filename) {
+void TDBManager::ReadBlob(std::string_view fname, std::string_view table, std::string_view where,
+                          const fs::path& filename) {
   AtomicFile file(filename);
   const auto rows = SelectChunks(*this, {fname, table, where});
   for (rows->open(); !rows->eof(); rows->next()) file.Write(rows->ReadRaw(fname));
   file.Commit();
 }
 
-void TDBManager::ReadBlob(std::string_view fname, std::string_view table, std::string_view where, const fs::path& filename, bool /*HugeBlob*/) {
+void TDBManager::ReadBlob(std::string_view fname, std::string_view table, std::string_view where,
+                          const fs::path& filename, bool /*HugeBlob*/) {
   const auto rows = SelectChunks(*this, {fname, table, where});
   rows->open();
   if (rows->isempty()) return DeleteFile(filename);

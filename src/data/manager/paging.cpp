@@ -37,7 +37,9 @@ class OrderedStatement {
   }
 
   const std::string& statement() const { return statement_; }
-  std::string Ordering() const { return " order by " + Join(columns_, ",") + (direction_.empty() ? "" : " " + direction_); }
+  std::string Ordering() const {
+    return " order by " + Join(columns_, ",") + (direction_.empty() ? "" : " " + direction_);
+  }
 
  private:
   std::string TakeOrdering() {
@@ -70,14 +72,17 @@ class OrderedStatement {
     }
   }
 
-  std::size_t WrapperSize() const { return Contains(search_, kSearchMark) ? std::min(kSearchWrapperSize, search_.size()) : 0; }
+  std::size_t WrapperSize() const {
+    return Contains(search_, kSearchMark) ? std::min(kSearchWrapperSize, search_.size()) : 0;
+  }
 
   /// The name of the select item that a whole number stands for.
   std::string ResolveOrderByPosition(const std::string& name) const {
     const std::optional<int> position = TryStrToInt(name);
     if (!position) return name;
     const std::string_view text = search_;
-    const std::string_view select_list = WrapperSize() > 0 ? text.substr(WrapperSize()) : Before(After(text, ' '), "from");
+    const std::string_view select_list =
+        WrapperSize() > 0 ? text.substr(WrapperSize()) : Before(After(text, ' '), "from");
     const std::string item = Trim(GetNthString(TrimView(select_list), *position));
     return std::string(Contains(item, " ") ? After(After(item, ' '), ' ') : After(item, '.'));
   }
@@ -108,20 +113,26 @@ std::string TDBManager::ChangeSqlForPagination(std::string_view orgSql, bool fin
 
   if (kind == "oracle") {
     if (findCount) return fmt::format("select  count(*) recno from (select  a.* , rownum rnum  from ( {} )a)", orgSql);
-    return fmt::format("select  *  from (select  a.* , rownum qrrnum  from ( {} )a  ) where qrrnum between {} and {}", orgSql, skipped + 1, last);
+    return fmt::format("select  *  from (select  a.* , rownum qrrnum  from ( {} )a  ) where qrrnum between {} and {}",
+                       orgSql, skipped + 1, last);
   }
   if (kind == "mysql" || kind == "postgre") {
     if (findCount) return fmt::format("select  count(*) recno from (select  a.*   from ( {} )a) aa", orgSql);
-    return fmt::format("{} LIMIT {}{}", orgSql, size, gf->pagination_pageno == 1 ? "" : fmt::format(" OFFSET {}", skipped));
+    return fmt::format("{} LIMIT {}{}", orgSql, size,
+                       gf->pagination_pageno == 1 ? "" : fmt::format(" OFFSET {}", skipped));
   }
   if (kind != "ms sql") return std::string(orgSql);
 
   const OrderedStatement query(orgSql);
   if (findCount) {
-    return fmt::format("select count(*) recno from (select row_number() over ( {} ) as qrrnum, * from ( {}) as abc  ) xy", query.Ordering(), query.statement());
+    return fmt::format(
+        "select count(*) recno from (select row_number() over ( {} ) as qrrnum, * from ( {}) as abc  ) xy",
+        query.Ordering(), query.statement());
   }
-  return fmt::format("select * from (select *,row_number() over ( {} ) as qrrnum from ( {}) as abc  ) xy  where qrrnum between {} and {} order by qrrnum",
-                     query.Ordering(), query.statement(), skipped + 1, last);
+  return fmt::format(
+      "select * from (select *,row_number() over ( {} ) as qrrnum from ( {}) as abc  ) xy  where qrrnum between {} and "
+      "{} order by qrrnum",
+      query.Ordering(), query.statement(), skipped + 1, last);
 }
 
 }  // namespace rvx

@@ -19,7 +19,8 @@ std::string Digits(double whole_number) { return fmt::format("{:.0f}", whole_num
 int WidthOf(double whole_number) { return static_cast<int>(Digits(whole_number).size()); }
 
 std::string IdText(const TGeneralFunctions& gf, const TConnection& c) {
-  const std::string start = std::to_string(c.SiteNo) + LeftPad(std::to_string(c.ConnectNo), WidthOf(gf.MaxConnectNo), '0');
+  const std::string start =
+      std::to_string(c.SiteNo) + LeftPad(std::to_string(c.ConnectNo), WidthOf(gf.MaxConnectNo), '0');
   if (gf.NewGen) return start + Digits(c.LastNo);
   if (gf.MaxSiteNo != 999) return start + LeftPad(Digits(c.LastNo), WidthOf(gf.MaxLastNo), '0');
   return start + (start.back() == '0' ? '1' : start.back()) + LeftPad(Digits(c.LastNo), WidthOf(gf.MaxLastNo) - 1, '0');
@@ -44,14 +45,18 @@ void SaveByDay(TDBManager& dbm, TConnection& c) {
   const TDateTime now = dbm.GetServerDateTime();
   const TDateTime today = TracedDay(*dbm.gf, "Server Date time : ", now);
   if (c.DbType == "access") {
-    const auto row = dbm.BufferedQuery(fmt::format("select lastupdated from connectinfo where connectno = {}", c.ConnectNo));
+    const auto row =
+        dbm.BufferedQuery(fmt::format("select lastupdated from connectinfo where connectno = {}", c.ConnectNo));
     row->open();
     // A number that has been idle for so long may have been given to another client.
-    const TDateTime used = TracedDay(*dbm.gf, "Last updated time : ", row->CDS->FieldByName("lastupdated").AsDateTime());
+    const TDateTime used =
+        TracedDay(*dbm.gf, "Last updated time : ", row->CDS->FieldByName("lastupdated").AsDateTime());
     if (today - used > 1) throw Exception("Invalid connection");
   }
   // With the time of day: stamped midnight, a number in use would look idle to other clients a moment after the next.
-  Update(dbm, c, fmt::format("update connectinfo set lastupdated={},lastnumber=:lc where connectno = :cn", DateLiteral(*dbm.gf, c.DbType, now)));
+  Update(dbm, c,
+         fmt::format("update connectinfo set lastupdated={},lastnumber=:lc where connectno = :cn",
+                     DateLiteral(*dbm.gf, c.DbType, now)));
 }
 
 }  // namespace
@@ -64,9 +69,12 @@ void TDBManager::SaveToConnectInfo(TConnection* c) {
   if (c->DbType == "oracle") return save_at("sysdate");
   if (c->DbType == "ms sql") return save_at("getdate()");
   if (c->DbType == "postgre") {
-    return Update(*this, *c, "update connectinfo set lastnumber= " + Digits(c->LastNo) + ",lastupdated=now() WHERE CAST(CONNECTNO AS VARCHAR) = :cn");
+    return Update(*this, *c,
+                  "update connectinfo set lastnumber= " + Digits(c->LastNo) +
+                      ",lastupdated=now() WHERE CAST(CONNECTNO AS VARCHAR) = :cn");
   }
-  Persistently(*this, "SaveToConnectInfo", kAttempts, [&] { c->DbType == "mysql" ? save_at("sysdate()") : SaveByDay(*this, *c); });
+  Persistently(*this, "SaveToConnectInfo", kAttempts,
+               [&] { c->DbType == "mysql" ? save_at("sysdate()") : SaveByDay(*this, *c); });
 }
 
 double TDBManager::Gen_id(TConnection* c) {
