@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/forms/interface_state.h"
 #include "foundation/session_state.h"
 #include "foundation/trace_writer.h"
 
@@ -19,7 +20,7 @@ class TGeneralFunctions : public SessionNumbering,
                           public SessionIdentity,
                           public SessionSettings,
                           public SessionFlags,
-                          public SessionAppearance {
+                          public InterfaceState {
  public:
   TGeneralFunctions();
   TGeneralFunctions(const TGeneralFunctions&) = delete;

@@ -190,20 +190,4 @@ struct SessionFlags {
   int Qrn_Timeout = 0;
 };
 
-/// Where a pick list looks for the typed text.
-enum TPickListMode { plmStartwith, plmAnywhere, plmEndsWith, plmNone };
-
-/// The look of the interactive forms.
-struct SessionAppearance {
-  int Zoomvalue = 0, AppFontSize = 0, menu_pnl_width = 0, totalmsg = 0, readmsg = 0;
-  std::string ReadOnly_FontColor, ReadOnly_BgColor, AppFontCharSet, AppFontName, HeadColor, GridHeadColor, HeadFont,
-      GridHeadFont, ContainerColor, GridOddRowColor, GridEvenRowColor, defbackcolor, selectTable, listvieworderby,
-      Skinname, Background, ForeColor, GridHead, Fonttype, Bordercolor, Toolbarcolor, TBStartcolor, TBEndColor,
-      PaginationPanelColor, ButCaps, GridColorfromGUI, GFontProps;
-  /// The captions of the registered buttons, and their actions.
-  StringList Registered, BtnActions;
-  TPickListMode PickListMode = plmAnywhere, FormLevelPickListMode = plmAnywhere, CompLevelPickListMode = plmAnywhere;
-  bool biDirectional = false, DFont = false, IcompChanged = false, TcompChanged = false;
-};
-
 }  // namespace rvx
