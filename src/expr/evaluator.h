@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +14,7 @@
 #include "expr/program.h"
 #include "expr/variables.h"
 #include "platform/date_time.h"
+#include "platform/field_type.h"
 #include "platform/strings.h"
 
 namespace rvx {
@@ -19,6 +22,8 @@ namespace rvx {
 class Evaluation;
 class TGeneralFunctions;
 class TQrProvider;
+class TXDS;
+struct TAutoGenRec;
 
 using TOnSetProgress = std::function<void(const std::string& text)>;
 using TOnSQLGet = std::function<void(const std::string& SQLName, const std::string& FieldName, std::string& ResultStr)>;
@@ -146,6 +151,42 @@ class TEVAL {
   static int Days360(TDateTime StartDate, TDateTime EndDate, std::string_view Method);
   static std::int64_t NetWorkDays(TDateTime StartDate, TDateTime EndDate, int Holidays, std::string_view Method);
 
+  // The database. These need a provider, and throw the database's failures unless they say otherwise.
+
+  /// Puts the value of each variable that is named in braces in its place. Throws for braces that do not pair up and
+  /// for a value that refers to itself.
+  std::string ReplaceBraces(std::string_view text);
+  /// The same in the command text of a buffered dataset, whose parameters then get the variables of their names.
+  void ReplaceParams(TXDS& Q);
+  /// A select stays open under its name; any other statement is just run.
+  void FireSQL(std::string_view SQLName, std::string_view SqlText);
+  // These two leave their last argument alone when there is no query of that name.
+  void SQLGet(std::string_view SQLName, std::string_view FieldName, std::string& ResultStr) const;
+  void DoFindRecord(std::string_view SQLName, std::string_view SearchField, std::string_view SearchValue,
+                    std::string& Found) const;
+  std::string GetDelimitedStr(std::string_view SqlText, std::string_view FieldName, std::string_view Delimiter);
+  void SQLRegVar(std::string_view SQLText, std::string_view Direct);
+  /// Registers the outputs as variables, logs a failure, and always answers "false".
+  std::string doStoredProc(std::string_view name, std::string_view invars, std::string_view outvars);
+  void SetDeps(std::string_view TableName);
+  void PosttoTable(std::string_view tables, std::string_view searchfields, std::string_view noappend);
+  // These two answer the message of a failed statement, or else the empty text.
+  std::string BulkExecute(std::string_view s);
+  std::string SaveSqlResult(std::string_view sqltext, std::string_view filename, std::string_view delimitchar);
+
+  /// A statement that fails is logged and shown, not thrown.
+  void ConstructTable(std::string_view s, std::string_view tablename) const;
+  bool TableFound(std::string_view tablename, TXDS& Q) const;
+  std::string ColumnTypeSQL(std::string_view name, std::string_view letter, int width, int decimals) const;
+  static std::string ColumnTypeLetter(TFieldType type);
+
+  /// Writes the record's automatic number into its row and its Value: both, or no number is used up.
+  static void AutoGenPost(TAutoGenRec& arec, TQrProvider& provider);
+  /// A run that fails is only logged.
+  void DoMRP(std::string_view sdate, std::string_view edate) const;
+  /// The first inconsistency of an account tree; empty when there is none.
+  std::string VerifyTree(std::string_view p) const;
+
   // For function bodies
 
   /// Throws when the evaluator has none.
@@ -216,6 +257,13 @@ class TEVAL {
   bool Evaluate(std::string_view text, Program& program);
   void Fail(std::string_view message);
   void WriteTrace(std::initializer_list<std::string_view> pieces) const;
+
+  TXDS* FindQuery(std::string_view SQLName) const;
+
+  /// The queries that firesql has left open, by name.
+  std::map<std::string, std::shared_ptr<TXDS>, std::less<>> QueryList;
+  /// The search fields of each table, as its first posttotable fixed them.
+  std::map<std::string, StringList> CopyRecordIds;
 
   Variables variables_;
   std::deque<TFunctions> functions_;

@@ -32,4 +32,22 @@ Body DTOC, CMonthYear, MandY, CTOD, MakeDate, Date, Time, DayOfDate, MonthOfDate
 // date_arithmetic.cpp
 Body AddToDate, AddToTime, AddToMonth, LastDayOfMonth, ValidEncodeDate, DaysElapsed, TimeElapsed, Days360, NetWorkDays;
 
+// files.cpp
+Body CreateFile, RemoveFile, CloneFile, XCopy, CloneDir, XCopyDir, DeleteDir;
+
+// queries.cpp
+Body FireSQL, SQLGet, FindRecord, GetDelimitedStr, SQLRegVar;
+
+// stored_procedure.cpp, dependencies.cpp, table_construction.cpp, posting.cpp and batches.cpp
+Body DoStoredProc, SetDeps, ConstructTable, PostToTable, BulkExecute;
+
+// exports.cpp
+Body SaveSqlResult, ExportSQL;
+
+// planning.cpp
+Body DoMRP, VerifyTree;
+
+// host.cpp
+Body SQLPost, PostFromIview, DownloadAttachment;
+
 }  // namespace rvx::builtin

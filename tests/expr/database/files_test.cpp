@@ -1,0 +1,79 @@
+#include "script_fixture.h"
+
+namespace rvx::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+using FileFunctions = ScriptFixture;
+
+INSTANTIATE_TEST_SUITE_P(On, FileFunctions, testing::Values(Engine::Sqlite), testing::PrintToStringParamName());
+
+TEST_P(FileFunctions, WriteCopyMoveAndRemove) {
+  Script(R"(name := {a.txt}
+            createfile({:name}, {old}, {true})
+            createfile({:name}, {one}, {false})
+            createfile({:name}, {:name}, {TRUE})
+            clonefile({a.txt}, {deep\er\b.txt}, {true})
+            xcopyfile({deep\er\b.txt}, {moved\c.txt}, {})
+            removefile({a.txt})
+            removefile({a.txt}))");
+  EXPECT_EQ(ReadFile("moved/c.txt"), "one\r\na.txt\r\n");
+  EXPECT_FALSE(FileExists("a.txt") || FileExists("deep/er/b.txt"));
+  EXPECT_THAT(client.Log(), Not(HasSubstr("Error")));
+}
+
+TEST_P(FileFunctions, ReportFailuresAndGoOn) {
+  WriteFile("a", "a");
+  WriteFile("b", "b");
+  const std::pair<std::string, const char*> cases[] = {
+      {"clonefile({no\\x}, {b}, {})", "Error in CloneFile : Source file :no\\x deos not exits\r\n"},
+      {"clonefile({a}, {b}, {true})", "Error in CloneFile : Cannot create file \"b\": File exists\r\n"},
+      {"clonefile({a}, {" + std::string(256, 'x') + "}, {})", "It should have lesss than 255 characters.\r\n"},
+      {"xcopyfile({no}, {b}, {})", "Error in XCopy : Source file (no) does not exists.\r\n"},
+      {"xcopyfile({a}, {b}, {False})", ""},
+      {"xcopydir({no}, {b})", "XCopyDir Error : SourceDir (no) does not exist.\r\n"},
+      {"createfile({a\\x}, {text}, {})", "Not a directory\r\n"},
+  };
+  for (const auto& [call, report] : cases) {
+    DeleteFile(TDoDebug::kDefaultFile);
+    EXPECT_EQ(ValueOf(call), "");
+    EXPECT_THAT(client.Log(), testing::EndsWith(report)) << call;
+    EXPECT_EQ(client.Log().empty(), *report == '\0') << call;
+  }
+  EXPECT_EQ(ReadFile("a") + ReadFile("b"), "ab");
+  EXPECT_EQ(ValueOf("clonedir({no}, {b})"), "failed: Source directory does not found.");
+}
+
+TEST_P(FileFunctions, AFailedFolderCopyRemovesOnlyWhatItAdded) {
+  ForceDirectories("from");
+  for (const char name : {'a', 'b', 'c', 'd', 'e'}) WriteFile(std::string("from/") + name, "new");
+  Script("clonedir({from\\}, {whole})");
+  EXPECT_EQ(ListFolder("whole").size(), 5U);
+
+  WriteFile("from/" + std::string(254, 'x'), "");
+  ForceDirectories("to");
+  WriteFile("to/mine", "kept");
+  Script("clonedir({from}, {to})");
+  EXPECT_THAT(client.Log(), HasSubstr("Error in CloneDir : The file name"));
+  EXPECT_EQ(ListFolder("to").size(), 1U);
+  EXPECT_EQ(ReadFile("to/mine"), "kept");
+}
+
+TEST_P(FileFunctions, FoldersAreMovedAndDeletedWithoutFollowingLinks) {
+  ForceDirectories("outside");
+  ForceDirectories("work/sub");
+  WriteFile("outside/precious", "");
+  WriteFile("work/file", "");
+  fs::create_directory_symlink("../outside", "work/link");
+  fs::create_directory_symlink("outside", "shortcut");
+
+  Script("xcopydir({work}, {moved})");
+  EXPECT_TRUE(fs::is_empty("work") && fs::is_symlink("moved/link") && DirectoryExists("moved/sub"));
+  Script("deletedir({moved\\sub})\ndeletedir({moved\\})\ndeletedir({shortcut\\})");
+  EXPECT_FALSE(fs::exists("moved"));
+  EXPECT_TRUE(FileExists("outside/precious"));
+}
+
+}  // namespace
+}  // namespace rvx::test
