@@ -37,7 +37,7 @@ std::string ReadFileName(std::string_view path, std::string& folder) {
 void DeleteFilesFromFolder(const fs::path& pattern) {
   try {
     for (const FolderEntry& entry : EntriesMatching(pattern)) {
-      if (!entry.is_folder) TryDeleteFile(pattern.parent_path() / entry.name);
+      if (!entry.is_folder || entry.is_link) TryDeleteFile(pattern.parent_path() / entry.name);
     }
   } catch (const EOSError&) {
     // Nothing can be deleted from a folder that cannot be listed.
