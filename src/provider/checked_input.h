@@ -14,4 +14,9 @@ std::string CheckedRecordId(std::string_view text);
 /// The id as SQL writes it, whatever the regional settings are.
 std::string RecordIdText(double id);
 
+/// The two operations word their refusal differently.
+enum class PathLimitText { OneFile, FolderEntry };
+/// Refuses a target of more than 255 characters.
+void CheckPathLength(std::string_view path, PathLimitText wording);
+
 }  // namespace rvx

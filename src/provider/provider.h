@@ -8,7 +8,9 @@
 
 namespace rvx {
 
+class TBitmap;
 class TDBManager;
+class TImage;
 struct ProviderState;
 
 /// The gateway to the platform's definition tables, and the runner of SQL whose rows come back as XML. It serves one
@@ -84,10 +86,138 @@ class TQrProvider {
   /// The components of the transaction definition `name` that are of category `cname`; all when that is empty.
   XmlDocument GetTStructComp(const std::string& name, const std::string& cname);
 
-  // Definitions
+  // Reading definitions (structure_reader.cpp). `sname` is the table. A copy in the cache is trusted, and the header
+  // of what was read is left in the fields below. A missing transaction definition or view throws; any other gives
+  // the bare root. An empty `name` gives a message box and no document.
 
+  /// Looks into the cache only in the session's RunMode.
   XmlDocument GetStructure(const std::string& sname, const std::string& name, const std::string& caption,
                            const std::string& purpose);
+  /// The user's own version, or else that of the user "all".
+  XmlDocument GetStructure(const std::string& sname, const std::string& name, const std::string& caption,
+                           const std::string& purpose, const std::string& uname);
+  XmlDocument GetStructure(const std::string& sname, const std::string& name, const std::string& caption,
+                           const std::string& purpose, const std::string& uname, const std::string& transid);
+
+  // Saving definitions (structure_writer.cpp). The root of `xml` gets the name and the stamps; `UpdSrcDate` marks an
+  // import, which keeps the stamps of its source. A failure is logged and thrown, and leaves the table and the cache
+  // as they were.
+
+  void SetStructure(const std::string& sname, const std::string& name, const std::string& caption,
+                    const XmlDocument& xml, bool UpdSrcDate);
+  // The forms for one user commit or roll back whatever transaction is open, the caller's too.
+  void SetStructure(const std::string& sname, const std::string& name, const std::string& caption,
+                    const std::string& uname, const XmlDocument& xml, bool UpdSrcDate);
+  /// Records the transaction, and replaces the user's versions for every other.
+  void SetStructure(const std::string& sname, const std::string& name, const std::string& caption,
+                    const std::string& uname, const std::string& transid, const XmlDocument& xml, bool UpdSrcDate);
+  /// Keeps one version for each transaction.
+  void SetStructure(const std::string& sname, const std::string& name, const std::string& caption,
+                    const std::string& uname, const std::string& transid, const std::string& purpose,
+                    const XmlDocument& xml);
+  void SetStructReadonly(const std::string& /*sname*/, const std::string& /*name*/, const std::string& /*readonly*/) {}
+
+  // Around a save (structure_upkeep.cpp)
+
+  /// Deletes the rows and the copy in the cache. Without a `name`, the caption finds the definition.
+  void DeleteStrucutre(const std::string& sname, const std::string& name, const std::string& caption);
+  /// The same for the signed-in user's version for a transaction.
+  void DeleteStrucutre(const std::string& sname, const std::string& name, const std::string& caption,
+                       const std::string& transid);
+  bool IsStructExists(const std::string& sname, const std::string& wcond);
+  /// The definitions of table `tname` whose name is `sname` in any case.
+  XmlDocument B4SaveCheckExisting(const std::string& tname, const std::string& sname);
+  /// "iview" and the next free number.
+  std::string GetNewName();
+  /// Starts or stops telling UpdateChanges of the statements that are executed.
+  void SetUpdateChanges(bool bVal);
+
+  // Pages and workflows (pages.cpp). The menu itself is the definition named "pageorder".
+
+  XmlDocument GetPage(const std::string& name, const std::string& caption, const std::string& purpose);
+  /// Like the menu, with the web pages.
+  XmlDocument GetPageOrderXMLForPageDesign();
+  XmlDocument GetAllWorkFlowTStructs();
+
+  // Pictures (images.cpp). A store that fails keeps the old picture. A folder that is joined to a file name ends with
+  // its separator, and a file name that would lead out of its folder throws.
+
+  /// Loads an image of the library, and answers whether there is one.
+  bool GetImage(const std::string& ImgName, TBitmap& Img);
+  void GetImage(const std::string& ImgName, TImage& Img);
+  /// Loads a file, and animates a GIF.
+  void GetImage(TImage& Img, const std::string& imgpath);
+  /// Copies an image of the library into the folder "images" and answers its path; empty when there is none.
+  std::string DownloadImage(const std::string& ImgName);
+  /// Stores a file of the folder "images". Commits or rolls back whatever transaction is open.
+  void SetImage(const std::string& sname, const std::string& name);
+  /// Replaces the record's one picture.
+  void SaveImage(const std::string& sname, const std::string& ftype, double recid, const TImage& Img);
+  /// Replaces the record's picture of that name.
+  void SaveImage(const std::string& foldername, const std::string& filename, const std::string& tblname, double recid);
+  /// Updates the picture named `tfile`, or without one the record's one picture.
+  void SaveImage(const std::string& foldername, const std::string& sfile, const std::string& tfile,
+                 const std::string& tblname, const std::string& ftype, double recid);
+  bool SaveImage(const std::string& /*sname*/, const std::string& /*imgName*/, double /*recid*/) { return false; }
+  void LoadImage(const std::string& sname, double recid, TImage& Img);
+  // These two load a file of any extension.
+  void LoadImage(const std::string& QrnImgPath, const std::string& recid, TImage& Img);
+  void LoadImage(const std::string& FileName, TImage& Img);
+
+  // Attachments (attachments.cpp). One of the same name is replaced, whole or not at all.
+
+  void SetAttachments(const std::string& sname, const std::string& recordid, const std::string& filename);
+  /// Attaches `sfile` under the name `tfile`.
+  void SetAttachments(const std::string& sname, const std::string& sfile, const std::string& tfile, double recordid);
+  /// Copies the file into a folder of attachments.
+  void SetAttachments(const std::string& Filename, const std::string& QrnAttTransPath, double Recordid);
+  /// Extracts into the folder "temp" and answers the path. A missing attachment gives an empty file.
+  std::string ViewAttachment(const std::string& sname, const std::string& recordid, const std::string& filename);
+  std::string ViewAttachments(const std::string& /*sessionid*/, const std::string& /*sname*/,
+                              const std::string& /*recordid*/, const std::string& /*filename*/) { return ""; }
+  void DeleteAttachments(const std::string& TblName, double Recid);
+  void DeleteAttachments(const std::string& QrnAttPath, const std::string& TransType, double Recid);
+
+  // Files (file_transfers.cpp)
+
+  // These two copy one file.
+  void SaveImage(const std::string& sFolderName, const std::string& sFileName, const std::string& tFolderName,
+                 const std::string& tFileName);
+  void SetAttachments(const std::string& sFolderName, const std::string& sFileName, const std::string& tFolderName,
+                      const std::string& tFileName);
+  /// An entry that cannot be copied, like a subfolder, is logged and skipped. A target path that is too long throws.
+  void CopyFiles(const std::string& sFolder, const std::string& tFolder);
+  /// No content is transferred, so `tempfile` is created empty.
+  void DownLoadFile(const std::string& filename, const std::string& tempfile);
+  /// Answers the path of the file that it wrote: in the cache when `tempfile` has a dot, else in the folder "temp".
+  std::string DownLoad(const std::string& filename, const std::string& tempfile);
+
+  // Print forms (print_templates.cpp)
+
+  /// Makes sure that the template is in the folder "docs". Answers the empty text.
+  std::string GetPrintTemplate(const std::string& sname, const std::string& pname, const std::string& fname);
+  /// Stores the definition and the template that its attribute `filename` names: both, or neither.
+  void SetPrintTemplate(const std::string& name, const std::string& sname, const std::string& printdoctype,
+                        const XmlDocument& PropsXML);
+  void DeletePrintForm(const std::string& sname, const std::string& name);
+  bool CheckPrinForms(const std::string& transid);
+
+  // PDF forms and fast reports (reports.cpp)
+
+  XmlDocument GetPDFs(const std::string& stransid);
+  /// Does nothing outside a remote login.
+  std::string CreatePDF(const std::string& transid, const std::string& formname, const std::string& filename,
+                        const std::string& temppth, double recid, const StringList& RecidList);
+  /// Stores the file and then deletes it.
+  void SavePDFImages(const std::string& imgname, const std::string& pdfname, const std::string& filename);
+  /// "pdf", "qrfast" or the empty text.
+  std::string FindPrintSourceFormat(const std::string& strans, const std::string& formname, bool OnlyPDF);
+  XmlDocument GetFastReports(const std::string& stransid);
+  /// `Outputs` is SQL: a list of literals.
+  bool CheckFastReport(const std::string& Outputs, const std::string& transid);
+  /// With its dot. Empty when the reports cannot be read.
+  std::string GetFastReportFileExt(const std::string& stransid, const std::string& Rname);
+  static std::string ExtractFilenameWithoutExtension(const std::string& FRfileName);
 
   // Roles (roles.cpp)
 

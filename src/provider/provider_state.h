@@ -54,6 +54,10 @@ struct ProviderState {
   StructureCache cache;
   /// The last structure that was read came from the cache.
   bool readlocal = false;
+  /// The stamp of the last save, when that was a local one.
+  std::string servertime;
+  /// The stamps of the row that IsStructExists last found.
+  std::string CreatedOn, CreatedBy, ImportedOn, ImportedBy;
 };
 
 /// Closes `dataset` and runs `sql`, which returns no rows.

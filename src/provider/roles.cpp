@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "data/all_or_nothing.h"
 #include "data/db_manager.h"
 #include "platform/files.h"
 #include "provider/lists.h"

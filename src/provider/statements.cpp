@@ -167,8 +167,7 @@ XmlDocument TQrProvider::GetBOMXML() {
   x.open();
   if (x.isempty()) return BareRoot();
 
-  std::string settings;
-  dbm.ReadMemo("props", "qrprops", where, settings);
+  const std::string settings = dbm.ReadMemo("props", "qrprops", where);
   WriteFileAtomically(state_->Folder("temp") / "bom.xml", settings);
   return XmlDocument::Parse(settings);
 }

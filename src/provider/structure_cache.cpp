@@ -22,9 +22,13 @@ XmlDocument StructureCache::Load(std::string_view file) const {
 }
 
 void StructureCache::Store(std::string_view file, const XmlDocument& definition) const {
+  StoreCompressed(file, TCompress::CompressStream(definition.Xml()));
+}
+
+void StructureCache::StoreCompressed(std::string_view file, std::string_view compressed) const {
   const fs::path path = PathOf(file);
   ForceDirectories(Folder());
-  WriteFileAtomically(path, TCompress::CompressStream(definition.Xml()));
+  WriteFileAtomically(path, compressed);
 }
 
 }  // namespace rvx

@@ -22,6 +22,7 @@ class StructureCache {
   XmlDocument Load(std::string_view file) const;
   /// Replaces the copy atomically, and creates a missing folder.
   void Store(std::string_view file, const XmlDocument& definition) const;
+  void StoreCompressed(std::string_view file, std::string_view compressed) const;
 
  private:
   const TGeneralFunctions& gf_;

@@ -8,6 +8,7 @@
 
 #include "data/dataset.h"
 #include "expr/evaluator.h"
+#include "platform/error.h"
 
 namespace rvx {
 

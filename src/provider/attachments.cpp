@@ -1,0 +1,67 @@
+// TQrProvider: the files that are attached to records.
+
+#include <fmt/core.h>
+
+#include "data/db_manager.h"
+#include "foundation/file_helpers.h"
+#include "platform/numbers.h"
+#include "provider/checked_input.h"
+#include "provider/provider.h"
+#include "provider/provider_state.h"
+#include "provider/remote/requests.h"
+#include "provider/storing.h"
+
+namespace rvx {
+namespace {
+
+void Attach(ProviderState& state, const std::string& table, const std::string& record, const std::string& name, const fs::path& file) {
+  const std::string key = record + "-" + CheckedFileName(name);
+  const LongValueRows rows{table, "recid =" + state.Literal(key), {{"recordid", record}, {"recid", key}, {"filename", name}, {"blobno", "1", "n"}}};
+  StoreFile(state, rows, OldRow::Update, "template", file);
+}
+
+}  // namespace
+
+void TQrProvider::SetAttachments(const std::string& sname, const std::string& recordid, const std::string& filename) {
+  const fs::path file = LocalPath(filename);
+  const std::string name = file.filename();
+  if (state_->gf.RemoteLogin) {
+    state_->remote.Call(requests::kSetAttachments, {sname, name, UploadFile("printprops", filename), recordid, recordid + "-" + name});
+  } else {
+    Attach(*state_, sname, recordid, name, file);
+  }
+}
+
+void TQrProvider::SetAttachments(const std::string& sname, const std::string& sfile, const std::string& tfile, double recordid) {
+  if (!state_->gf.RemoteLogin) Attach(*state_, sname, RecordIdText(recordid), tfile, LocalPath(sfile));
+}
+
+void TQrProvider::SetAttachments(const std::string& Filename, const std::string& QrnAttTransPath, double Recordid) {
+  if (state_->gf.RemoteLogin) return;
+  const fs::path file = LocalPath(Filename);
+  CopyFile(file, LocalPath(QrnAttTransPath + RecordIdText(Recordid) + "-" + file.filename().string()));
+}
+
+std::string TQrProvider::ViewAttachment(const std::string& sname, const std::string& recordid, const std::string& filename) {
+  ProviderState& state = *state_;
+  const fs::path target = state.Folder("temp") / CheckedFileName(filename);
+  if (state.gf.RemoteLogin) {
+    const RemoteReply on_server = state.remote.Call(requests::kViewAttachment, {sname, recordid + "-" + LowerCase(filename), filename});
+    if (!on_server.text.empty()) DownLoadFile(on_server.text, target);
+  } else {
+    const std::string where = fmt::format("{}={}and {}={}", state.Lower("Recordid"), state.Literal(recordid),
+                                          state.Lower("filename"), LowerLiteral(state, filename));
+    dbm.ReadBlob("template", sname, where, target);
+  }
+  return target;
+}
+
+void TQrProvider::DeleteAttachments(const std::string& TblName, double Recid) {
+  ExecSQL("delete from " + TblName + " where recordid = :recid", FloatToStr(Recid), "n", false);
+}
+
+void TQrProvider::DeleteAttachments(const std::string& QrnAttPath, const std::string& TransType, double Recid) {
+  DeleteFilesFromFolder(LocalPath(QrnAttPath) / CheckedFileName(TransType) / (RecordIdText(Recid) + "-*"));
+}
+
+}  // namespace rvx

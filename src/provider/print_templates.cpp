@@ -1,0 +1,77 @@
+// TQrProvider: print forms, which are a definition and a template document.
+
+#include "data/all_or_nothing.h"
+#include "data/db_manager.h"
+#include "platform/files.h"
+#include "provider/checked_input.h"
+#include "provider/provider.h"
+#include "provider/provider_state.h"
+#include "provider/remote/requests.h"
+#include "provider/storing.h"
+
+namespace rvx {
+namespace {
+
+std::string NamedForm(const ProviderState& state, const std::string& name) {
+  return state.Lower("name") + "=" + LowerLiteral(state, name);
+}
+
+/// An imported file is named like "f1$inv.rtf", and its definition then names "inv".
+std::string ImportedName(const std::string& file_name) {
+  const std::string name = file_name.substr(file_name.find('$') + 1);
+  return CopyChars(name, 1, static_cast<long long>(CharCount(name)) - 4);
+}
+
+}  // namespace
+
+std::string TQrProvider::GetPrintTemplate(const std::string& sname, const std::string& pname, const std::string& fname) {
+  ProviderState& state = *state_;
+  const fs::path file = state.Folder("docs") / CheckedFileName(fname);
+  if (FileExists(file)) return "";
+  const auto ask = [&] { return state.remote.Call(requests::kGetPrintTemplate, {sname, pname, fname}).text; };
+  if (state.gf.RemoteLogin) {
+    // What the data server does not have, the structure server may.
+    const std::string on_server = ask();
+    DownLoadFile(on_server.empty() ? ask() : on_server, file);
+  } else if (state.readlocal && !IsBlank(state.gf.structURL)) {
+    DownLoadFile(ask(), file);
+  } else {
+    dbm.ReadBlob("template", "prints", NamedForm(state, pname), file);
+  }
+  return "";
+}
+
+void TQrProvider::SetPrintTemplate(const std::string& name, const std::string& sname, const std::string& printdoctype, const XmlDocument& PropsXML) {
+  ProviderState& state = *state_;
+  fs::path file = LocalPath(PropsXML.Root().Attribute("filename"));
+  if (bImportPrintDoc) {
+    if (!Contains(file.filename().native(), "$")) return;
+    PropsXML.Root().SetAttribute("filename", ImportedName(file.filename()));
+  } else {
+    file = state.Folder("docs") / file.filename();
+  }
+
+  if (state.gf.RemoteLogin) {
+    SetStructure("printprops", name, name, PropsXML, false);
+    state.remote.Call(requests::kSetPrintTemplate, {sname, name, UploadFile("printprops", file), name, printdoctype});
+    return;
+  }
+  const LongValueRows rows{"prints", NamedForm(state, name), {{"name", name}, {"caption", name}, {"sname", sname}, {"printdoctype", UpperCase(printdoctype)}, {"blobno", "1", "n"}}};
+  // The definition goes last, because its copy in the cache cannot be rolled back.
+  AllOrNothing unit(dbm);
+  StoreFile(state, rows, OldRow::Delete, "template", file);
+  SetStructure("printprops", name, name, PropsXML, false);
+  unit.Commit();
+}
+
+void TQrProvider::DeletePrintForm(const std::string& sname, const std::string& name) {
+  DeleteStrucutre(sname, name, "");
+  DeleteStrucutre("prints", name, "");
+}
+
+bool TQrProvider::CheckPrinForms(const std::string& transid) {
+  const std::string sql = "select name from prints where " + state_->Lower("sname") + "=" + LowerLiteral(*state_, "t" + transid);
+  return !OpenBuffered(*state_->NewDataset(), sql).IsEmpty();
+}
+
+}  // namespace rvx

@@ -1,0 +1,59 @@
+#include "provider/storing.h"
+
+#include <fmt/core.h>
+
+#include "data/all_or_nothing.h"
+#include "data/db_manager.h"
+#include "platform/files.h"
+#include "provider/checked_input.h"
+#include "provider/provider_state.h"
+
+namespace rvx {
+
+ScratchFile::ScratchFile(const ProviderState& state, std::string_view prefix, std::string_view extension)
+    : path(state.Folder("temp") / CheckedFileName(fmt::format("{}{}{}", prefix, state.gf.GetNumber(), extension))) {}
+
+ScratchFile::~ScratchFile() { TryDeleteFile(path); }
+
+void WriteFirstRow(ProviderState& state, const LongValueRows& rows, OldRow old_row) {
+  if (old_row == OldRow::Delete) {
+    Execute(*state.q, fmt::format("delete from {} where {}", rows.table, rows.where));
+  } else {
+    // The update would number the further rows 1 too, and the value would be read back several times over.
+    state.x->DeleteRecord(rows.table, rows.where + " and blobno > 1");
+  }
+  state.x->ClearEdit();
+  for (const ColumnValue& value : rows.columns) state.x->Submit(value.column, value.value, value.type);
+  state.x->AddOrEdit(rows.table, rows.where);
+}
+
+void StoreFile(ProviderState& state, const LongValueRows& rows, OldRow old_row, std::string_view blob_column,
+               const fs::path& file) {
+  AllOrNothing unit(state.dbm);
+  WriteFirstRow(state, rows, old_row);
+  state.dbm.WriteBlob(blob_column, rows.table, rows.where, file);
+  unit.Commit();
+}
+
+void SaveWhole(ProviderState& state, std::string_view operation, CallersTransaction callers,
+               const std::function<void()>& work) {
+  const auto ends_transaction = [&] { return callers == CallersTransaction::End && state.dbm.InTransaction(); };
+  try {
+    AllOrNothing unit(state.dbm);
+    work();
+    unit.Commit();
+    if (ends_transaction()) state.dbm.Commit(state.gf.connectionname);
+  } catch (const Exception& failure) {
+    state.LogFailure(operation, failure.what());
+    if (ends_transaction()) state.dbm.RollBack(state.gf.connectionname);
+    throw;
+  }
+}
+
+std::string LowerLiteral(const ProviderState& state, std::string_view text) {
+  const std::string literal = state.Literal(LowerCase(text));
+  // Beyond ASCII, only the database knows what it makes of a capital.
+  return CharCount(text) == text.size() ? literal : state.Lower(literal);
+}
+
+}  // namespace rvx
