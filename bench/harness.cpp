@@ -28,13 +28,16 @@ void Compare(std::string_view what, const Contender& ours, const Contender& peer
     run(ours, our_best);
     run(peer, peer_best);
   }
-  Report(ours.name.empty() ? std::string(what) : fmt::format("{}: {}", what, ours.name), our_best, peer.name, peer_best, "s", limit);
+  Report(ours.name.empty() ? std::string(what) : fmt::format("{}: {}", what, ours.name), our_best, peer.name, peer_best,
+         "s", limit);
 }
 
-void Report(std::string_view what, double ours, std::string_view peer_name, double peer, std::string_view unit, double limit) {
+void Report(std::string_view what, double ours, std::string_view peer_name, double peer, std::string_view unit,
+            double limit) {
   const double ratio = ours / peer;
   const std::string aim = limit == 0 ? "" : fmt::format("{:g}, {}", limit, ratio <= limit ? "met" : "**missed**");
-  fmt::print("| {} | {:.3g} {} | {} | {:.3g} {} | {:.2f} | {} |\n", what, ours, unit, peer_name, peer, unit, ratio, aim);
+  fmt::print("| {} | {:.3g} {} | {} | {:.3g} {} | {:.2f} | {} |\n", what, ours, unit, peer_name, peer, unit, ratio,
+             aim);
   std::fflush(stdout);
 }
 
@@ -43,8 +46,9 @@ void Shell(const std::string& command) {
 }
 
 void Psql(const test::TestDatabase& database, const std::filesystem::path& file) {
-  Shell(fmt::format("PGPASSWORD='{0}' psql -qAtX -v ON_ERROR_STOP=1 -h 127.0.0.1 -p {1} -U {2} -d {2} -f '{3}' >/dev/null",
-                    test::TestDatabase::kPassword, database.port(), database.name(), file.string()));
+  Shell(fmt::format(
+      "PGPASSWORD='{0}' psql -qAtX -v ON_ERROR_STOP=1 -h 127.0.0.1 -p {1} -U {2} -d {2} -f '{3}' >/dev/null",
+      test::TestDatabase::kPassword, database.port(), database.name(), file.string()));
 }
 
 }  // namespace rvx::bench

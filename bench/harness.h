@@ -26,7 +26,8 @@ double Seconds(const Step& work);
 /// that is within `limit`. A limit of 0 is none.
 void Compare(std::string_view what, const Contender& ours, const Contender& peer, double limit, int rounds = 3);
 /// The same line for figures that the caller has measured.
-void Report(std::string_view what, double ours, std::string_view peer_name, double peer, std::string_view unit, double limit);
+void Report(std::string_view what, double ours, std::string_view peer_name, double peer, std::string_view unit,
+            double limit);
 
 /// Runs a shell command, and throws when it fails.
 void Shell(const std::string& command);

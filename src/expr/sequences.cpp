@@ -87,12 +87,11 @@ class SequenceRow {
     return fmt::format("{}({})={}", gf_.SQLLower, column, SqlLiteral(kind_, LowerCase(text)));
   }
 
-  std::string LockClause() const {
-    return kind_ == "access" ? "" : gf_.forupdate;
-  }
+  std::string LockClause() const { return kind_ == "access" ? "" : gf_.forupdate; }
 
   void SetLastNo(std::string_view value) const {
-    provider_.ExecSQL(fmt::format("update {}sequence set lastno = {} where {}", record_.Schema, value, where_), "", "", false);
+    provider_.ExecSQL(fmt::format("update {}sequence set lastno = {} where {}", record_.Schema, value, where_), "", "",
+                      false);
   }
 
   const TAutoGenRec& record_;

@@ -14,9 +14,12 @@
 namespace rvx {
 namespace {
 
-void Attach(ProviderState& state, const std::string& table, const std::string& record, const std::string& name, const fs::path& file) {
+void Attach(ProviderState& state, const std::string& table, const std::string& record, const std::string& name,
+            const fs::path& file) {
   const std::string key = record + "-" + CheckedFileName(name);
-  const LongValueRows rows{table, "recid =" + state.Literal(key), {{"recordid", record}, {"recid", key}, {"filename", name}, {"blobno", "1", "n"}}};
+  const LongValueRows rows{table,
+                           "recid =" + state.Literal(key),
+                           {{"recordid", record}, {"recid", key}, {"filename", name}, {"blobno", "1", "n"}}};
   StoreFile(state, rows, OldRow::Update, "template", file);
 }
 
@@ -26,13 +29,15 @@ void TQrProvider::SetAttachments(const std::string& sname, const std::string& re
   const fs::path file = LocalPath(filename);
   const std::string name = file.filename();
   if (state_->gf.RemoteLogin) {
-    state_->remote.Call(requests::kSetAttachments, {sname, name, UploadFile("printprops", filename), recordid, recordid + "-" + name});
+    state_->remote.Call(requests::kSetAttachments,
+                        {sname, name, UploadFile("printprops", filename), recordid, recordid + "-" + name});
   } else {
     Attach(*state_, sname, recordid, name, file);
   }
 }
 
-void TQrProvider::SetAttachments(const std::string& sname, const std::string& sfile, const std::string& tfile, double recordid) {
+void TQrProvider::SetAttachments(const std::string& sname, const std::string& sfile, const std::string& tfile,
+                                 double recordid) {
   if (!state_->gf.RemoteLogin) Attach(*state_, sname, RecordIdText(recordid), tfile, LocalPath(sfile));
 }
 
@@ -42,11 +47,13 @@ void TQrProvider::SetAttachments(const std::string& Filename, const std::string&
   CopyFile(file, LocalPath(QrnAttTransPath + RecordIdText(Recordid) + "-" + file.filename().string()));
 }
 
-std::string TQrProvider::ViewAttachment(const std::string& sname, const std::string& recordid, const std::string& filename) {
+std::string TQrProvider::ViewAttachment(const std::string& sname, const std::string& recordid,
+                                        const std::string& filename) {
   ProviderState& state = *state_;
   const fs::path target = state.Folder("temp") / CheckedFileName(filename);
   if (state.gf.RemoteLogin) {
-    const RemoteReply on_server = state.remote.Call(requests::kViewAttachment, {sname, recordid + "-" + LowerCase(filename), filename});
+    const RemoteReply on_server =
+        state.remote.Call(requests::kViewAttachment, {sname, recordid + "-" + LowerCase(filename), filename});
     if (!on_server.text.empty()) DownLoadFile(on_server.text, target);
   } else {
     const std::string where = fmt::format("{}={}and {}={}", state.Lower("Recordid"), state.Literal(recordid),

@@ -27,8 +27,9 @@ std::string RecordIdText(double id) { return id == std::trunc(id) ? fmt::format(
 
 void CheckPathLength(std::string_view path, PathLimitText wording) {
   if (CharCount(path) <= 255) return;
-  throw Exception(std::string("The file name (filepath+filename) is larger than is supported by the file system.It should have ") +
-                  (wording == PathLimitText::OneFile ? "lesss" : "less") + " than 255 characters.");
+  throw Exception(
+      std::string("The file name (filepath+filename) is larger than is supported by the file system.It should have ") +
+      (wording == PathLimitText::OneFile ? "lesss" : "less") + " than 255 characters.");
 }
 
 }  // namespace rvx

@@ -10,7 +10,9 @@
 namespace rvx {
 namespace {
 
-fs::path InFolder(const std::string& folder, const std::string& name) { return LocalPath(folder + CheckedFileName(name)); }
+fs::path InFolder(const std::string& folder, const std::string& name) {
+  return LocalPath(folder + CheckedFileName(name));
+}
 
 void CopyEntry(TDoDebug& debug, const fs::path& source, const fs::path& target) {
   try {
@@ -27,7 +29,8 @@ void CopyEntry(TDoDebug& debug, const fs::path& source, const fs::path& target) 
 
 }  // namespace
 
-void TQrProvider::SaveImage(const std::string& sFolderName, const std::string& sFileName, const std::string& tFolderName, const std::string& tFileName) {
+void TQrProvider::SaveImage(const std::string& sFolderName, const std::string& sFileName,
+                            const std::string& tFolderName, const std::string& tFileName) {
   try {
     const fs::path target = InFolder(tFolderName, tFileName);
     CheckPathLength(target.native(), PathLimitText::OneFile);
@@ -38,7 +41,8 @@ void TQrProvider::SaveImage(const std::string& sFolderName, const std::string& s
   }
 }
 
-void TQrProvider::SetAttachments(const std::string& sFolderName, const std::string& sFileName, const std::string& tFolderName, const std::string& tFileName) {
+void TQrProvider::SetAttachments(const std::string& sFolderName, const std::string& sFileName,
+                                 const std::string& tFolderName, const std::string& tFileName) {
   CopyFile(InFolder(sFolderName, sFileName), InFolder(tFolderName, tFileName));
 }
 
@@ -57,8 +61,9 @@ void TQrProvider::DownLoadFile(const std::string& /*filename*/, const std::strin
 
 std::string TQrProvider::DownLoad(const std::string& /*filename*/, const std::string& tempfile) {
   constexpr std::size_t kHeaderSize = 6;
-  const fs::path target = Contains(tempfile, ".") ? state_->cache.PathOf(tempfile)
-                                                  : state_->Folder("temp") / CheckedFileName(LocalPath(tempfile).filename().native());
+  const fs::path target = Contains(tempfile, ".")
+                              ? state_->cache.PathOf(tempfile)
+                              : state_->Folder("temp") / CheckedFileName(LocalPath(tempfile).filename().native());
   ForceDirectories(target.parent_path());
   state_->gf.DoDebug.Msg(">>Calling DownLoad webservice");
   // The reply never changes, so it is the only piece there is.

@@ -26,11 +26,14 @@ fs::path LibraryImage(TQrProvider& provider, const std::string& name) {
 
 /// The rows of a record's one picture.
 LongValueRows PictureRows(const std::string& table, double recid, const std::string& ftype) {
-  return {table, "recordid=" + RecordIdText(recid), {{"recordid", FloatToStr(recid), "n"}, {"blobno", "1", "n"}, {"ftype", ftype}}};
+  return {table,
+          "recordid=" + RecordIdText(recid),
+          {{"recordid", FloatToStr(recid), "n"}, {"blobno", "1", "n"}, {"ftype", ftype}}};
 }
 
 /// The rows of one of a record's named pictures.
-LongValueRows NamedPictureRows(const ProviderState& state, const std::string& table, double recid, const std::string& name) {
+LongValueRows NamedPictureRows(const ProviderState& state, const std::string& table, double recid,
+                               const std::string& name) {
   LongValueRows rows = PictureRows(table, recid, "");
   rows.where = "filename=" + state.Literal(name) + " and " + rows.where;
   rows.columns.back() = {"filename", name};
@@ -88,7 +91,10 @@ void TQrProvider::SetImage(const std::string& sname, const std::string& name) {
     return;
   }
   const fs::path file = state.Folder("images") / CheckedFileName(name);
-  const LongValueRows rows{sname, "name=" + state.Literal(name), {{"name", name}, {"blobno", "1", "n"}, {"updatedon", state.ServerStamp()}, {"imgcount", "0", "n"}}};
+  const LongValueRows rows{
+      sname,
+      "name=" + state.Literal(name),
+      {{"name", name}, {"blobno", "1", "n"}, {"updatedon", state.ServerStamp()}, {"imgcount", "0", "n"}}};
   SaveWhole(state, "SetImage", CallersTransaction::End, [&] { StoreFile(state, rows, OldRow::Delete, "img", file); });
 }
 
@@ -103,14 +109,16 @@ void TQrProvider::SaveImage(const std::string& sname, const std::string& ftype, 
   }
 }
 
-void TQrProvider::SaveImage(const std::string& foldername, const std::string& filename, const std::string& tblname, double recid) {
+void TQrProvider::SaveImage(const std::string& foldername, const std::string& filename, const std::string& tblname,
+                            double recid) {
   const fs::path file = LocalPath(foldername + CheckedFileName(filename));
   StoreFile(*state_, NamedPictureRows(*state_, tblname, recid, filename), OldRow::Delete, "img", file);
 }
 
 void TQrProvider::SaveImage(const std::string& foldername, const std::string& sfile, const std::string& tfile,
                             const std::string& tblname, const std::string& ftype, double recid) {
-  const LongValueRows rows = tfile.empty() ? PictureRows(tblname, recid, ftype) : NamedPictureRows(*state_, tblname, recid, tfile);
+  const LongValueRows rows =
+      tfile.empty() ? PictureRows(tblname, recid, ftype) : NamedPictureRows(*state_, tblname, recid, tfile);
   StoreFile(*state_, rows, OldRow::Update, "img", LocalPath(foldername + CheckedFileName(sfile)));
 }
 
@@ -122,7 +130,8 @@ void TQrProvider::LoadImage(const std::string& sname, double recid, TImage& Img)
 
   const ScratchFile picture(*state_, "img", "." + GetImgExtn);
   if (state_->gf.RemoteLogin) {
-    DownLoadFile(fmt::format("quarne\\{}\\{}", state_->gf.SessionId, RemoteReadBlob("img", sname, where)), picture.path);
+    DownLoadFile(fmt::format("quarne\\{}\\{}", state_->gf.SessionId, RemoteReadBlob("img", sname, where)),
+                 picture.path);
   } else {
     dbm.ReadBlob("img", sname, where, picture.path);
   }
@@ -133,6 +142,8 @@ void TQrProvider::LoadImage(const std::string& QrnImgPath, const std::string& re
   LoadAnyExtension(*this, LocalPath(QrnImgPath) / CheckedFileName(recid), Img);
 }
 
-void TQrProvider::LoadImage(const std::string& FileName, TImage& Img) { LoadAnyExtension(*this, LocalPath(FileName), Img); }
+void TQrProvider::LoadImage(const std::string& FileName, TImage& Img) {
+  LoadAnyExtension(*this, LocalPath(FileName), Img);
+}
 
 }  // namespace rvx

@@ -16,10 +16,10 @@ struct PageHeaderField {
 
 /// The form type comes last, because only the reader without a user takes it.
 constexpr PageHeaderField kPageHeader[] = {
-    {"name", "name", &TQrProvider::GetPageName},       {"caption", "caption", &TQrProvider::GetPageCaption},
-    {"img", "img", &TQrProvider::GetPageImg},          {"visible", "visible", &TQrProvider::GetPageVisible},
-    {"type", "type", &TQrProvider::PageType},          {"ordno", "ordno", &TQrProvider::PageOrdNo},
-    {"levelno", "levelno", &TQrProvider::PageLevelNo}, {"parent", "parent", &TQrProvider::PageParent},
+    {"name", "name", &TQrProvider::GetPageName},        {"caption", "caption", &TQrProvider::GetPageCaption},
+    {"img", "img", &TQrProvider::GetPageImg},           {"visible", "visible", &TQrProvider::GetPageVisible},
+    {"type", "type", &TQrProvider::PageType},           {"ordno", "ordno", &TQrProvider::PageOrdNo},
+    {"levelno", "levelno", &TQrProvider::PageLevelNo},  {"parent", "parent", &TQrProvider::PageParent},
     {"pagetype", "pgtype", &TQrProvider::PageFormType},
 };
 

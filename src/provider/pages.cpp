@@ -30,10 +30,12 @@ struct PageList {
 };
 
 constexpr PageList kMenu{
-    .select = "select name,caption,type,visible,img,parent,levelno,category,pagetype from qrpages where blobno=1 and "
-              "(pagetype <> 'web' or pagetype is null)",
-    .union_select = " select name,caption,type,visible,img,parent,ordno,levelno,category,pagetype from qrpages where "
-                    "blobno=1 and (pagetype <> 'web' or pagetype is null)",
+    .select =
+        "select name,caption,type,visible,img,parent,levelno,category,pagetype from qrpages where blobno=1 and "
+        "(pagetype <> 'web' or pagetype is null)",
+    .union_select =
+        " select name,caption,type,visible,img,parent,ordno,levelno,category,pagetype from qrpages where "
+        "blobno=1 and (pagetype <> 'web' or pagetype is null)",
     .rows_in_a_list = 499,
     .attributes = "img,visible,parent,levelno,pagetype,type"};
 
@@ -66,7 +68,8 @@ std::string PageStatement(ProviderState& state, const PageList& list) {
   if (HasDefaultRole(state.gf.userroles)) return std::string(list.select) + kInMenuOrder;
   StringList selects = IsBlank(state.gf.inuserroles) ? StringList() : GrantedPages(state, list);
   if (selects.empty()) throw Exception(kNoRoles);
-  if (list.union_select.empty()) return fmt::format("{} and name in ( {} ){}", list.select, selects.front(), kInMenuOrder);
+  if (list.union_select.empty())
+    return fmt::format("{} and name in ( {} ){}", list.select, selects.front(), kInMenuOrder);
   for (std::string& names : selects) names = fmt::format("{} and name in ( {} ) ", list.union_select, names);
   return fmt::format("select * from ({}) a {}", Join(selects, " Union "), kInMenuOrder);
 }
@@ -102,7 +105,8 @@ std::string WorkflowStatement(const ProviderState& state) {
   const std::string flag = state.Lower("workflow");
   const std::string order = state.Lower("caption");
   if (HasDefaultRole(state.gf.userroles)) {
-    return fmt::format("select name,caption,workflow from tstructs where blobno=1 and {} = 't' order by {}", flag, order);
+    return fmt::format("select name,caption,workflow from tstructs where blobno=1 and {} = 't' order by {}", flag,
+                       order);
   }
   return fmt::format("select name,caption from tstructs where blobno=1 and {}='t' and name in {} order by {}", flag,
                      GrantedNames(state, "t"), order);

@@ -24,7 +24,8 @@ std::string ImportedName(const std::string& file_name) {
 
 }  // namespace
 
-std::string TQrProvider::GetPrintTemplate(const std::string& sname, const std::string& pname, const std::string& fname) {
+std::string TQrProvider::GetPrintTemplate(const std::string& sname, const std::string& pname,
+                                          const std::string& fname) {
   ProviderState& state = *state_;
   const fs::path file = state.Folder("docs") / CheckedFileName(fname);
   if (FileExists(file)) return "";
@@ -41,7 +42,8 @@ std::string TQrProvider::GetPrintTemplate(const std::string& sname, const std::s
   return "";
 }
 
-void TQrProvider::SetPrintTemplate(const std::string& name, const std::string& sname, const std::string& printdoctype, const XmlDocument& PropsXML) {
+void TQrProvider::SetPrintTemplate(const std::string& name, const std::string& sname, const std::string& printdoctype,
+                                   const XmlDocument& PropsXML) {
   ProviderState& state = *state_;
   fs::path file = LocalPath(PropsXML.Root().Attribute("filename"));
   if (bImportPrintDoc) {
@@ -56,7 +58,13 @@ void TQrProvider::SetPrintTemplate(const std::string& name, const std::string& s
     state.remote.Call(requests::kSetPrintTemplate, {sname, name, UploadFile("printprops", file), name, printdoctype});
     return;
   }
-  const LongValueRows rows{"prints", NamedForm(state, name), {{"name", name}, {"caption", name}, {"sname", sname}, {"printdoctype", UpperCase(printdoctype)}, {"blobno", "1", "n"}}};
+  const LongValueRows rows{"prints",
+                           NamedForm(state, name),
+                           {{"name", name},
+                            {"caption", name},
+                            {"sname", sname},
+                            {"printdoctype", UpperCase(printdoctype)},
+                            {"blobno", "1", "n"}}};
   // The definition goes last, because its copy in the cache cannot be rolled back.
   AllOrNothing unit(dbm);
   StoreFile(state, rows, OldRow::Delete, "template", file);
@@ -70,7 +78,8 @@ void TQrProvider::DeletePrintForm(const std::string& sname, const std::string& n
 }
 
 bool TQrProvider::CheckPrinForms(const std::string& transid) {
-  const std::string sql = "select name from prints where " + state_->Lower("sname") + "=" + LowerLiteral(*state_, "t" + transid);
+  const std::string sql =
+      "select name from prints where " + state_->Lower("sname") + "=" + LowerLiteral(*state_, "t" + transid);
   return !OpenBuffered(*state_->NewDataset(), sql).IsEmpty();
 }
 

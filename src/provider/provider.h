@@ -174,7 +174,9 @@ class TQrProvider {
   /// Extracts into the folder "temp" and answers the path. A missing attachment gives an empty file.
   std::string ViewAttachment(const std::string& sname, const std::string& recordid, const std::string& filename);
   std::string ViewAttachments(const std::string& /*sessionid*/, const std::string& /*sname*/,
-                              const std::string& /*recordid*/, const std::string& /*filename*/) { return ""; }
+                              const std::string& /*recordid*/, const std::string& /*filename*/) {
+    return "";
+  }
   void DeleteAttachments(const std::string& TblName, double Recid);
   void DeleteAttachments(const std::string& QrnAttPath, const std::string& TransType, double Recid);
 

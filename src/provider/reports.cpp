@@ -22,7 +22,9 @@ std::unique_ptr<TXDS> LookUp(const ProviderState& state, std::string_view sql, c
   return query;
 }
 
-bool HasRows(const ProviderState& state, std::string_view sql) { return !OpenBuffered(*state.NewDataset(), sql).IsEmpty(); }
+bool HasRows(const ProviderState& state, std::string_view sql) {
+  return !OpenBuffered(*state.NewDataset(), sql).IsEmpty();
+}
 
 std::string ExtensionOfOutput(const std::string& output) {
   return SameText(output, "msword") ? ".doc" : output.empty() ? ".pdf" : "." + output;
@@ -36,7 +38,8 @@ bool HasExtension(std::string_view name) {
 /// Literals of the names, each cut at its first dot.
 std::string QuotedNameList(const ProviderState& state, std::string_view list) {
   StringList names = LeadingFields(list);
-  for (std::string& name : names) name = LowerLiteral(state, HasExtension(name) ? name.substr(0, name.find('.')) : name);
+  for (std::string& name : names)
+    name = LowerLiteral(state, HasExtension(name) ? name.substr(0, name.find('.')) : name);
   return Join(names, ",");
 }
 
@@ -49,12 +52,14 @@ void AddOnce(const XmlDocument& list, const std::string& name, const std::string
 XmlDocument TQrProvider::GetPDFs(const std::string& stransid) {
   ProviderState& state = *state_;
   if (state.gf.RemoteLogin) return state.remote.CallForList(requests::kGetPDFs, {stransid});
-  XmlDocument list = IsBlank(state.gf.structURL) ? BareRoot() : state.remote.Call(requests::kServerPDFs, {stransid}).Document();
+  XmlDocument list =
+      IsBlank(state.gf.structURL) ? BareRoot() : state.remote.Call(requests::kServerPDFs, {stransid}).Document();
   if (!list.Root()) list = BareRoot();
 
   const XmlDocument stored = BareRoot();
   AddEntries(stored.Root(), *state.x,
-             fmt::format("select distinct caption,name from pdfprops where {} = {}order by caption", state.Lower("transid"), LowerLiteral(state, stransid)),
+             fmt::format("select distinct caption,name from pdfprops where {} = {}order by caption",
+                         state.Lower("transid"), LowerLiteral(state, stransid)),
              "caption");
   AddMissingEntries(list, stored);
   return list;
@@ -65,8 +70,10 @@ std::string TQrProvider::CreatePDF(const std::string& transid, const std::string
   if (!state_->gf.RemoteLogin) return "";
   const XmlNode ids = RecidList.empty() ? XmlNode() : XmlDocument::WithRoot("recidlist").Root();
   for (int number = 1; const std::string& id : RecidList) ids.AddChild(fmt::format("l{}", number++), id);
-  std::string files = state_->remote.Call(requests::kCreatePDF, {transid, formname, filename, RecordIdText(recid)}, {ids}).text;
-  for (const std::string& file : LeadingFields(files)) DownLoadFile(file, temppth + LocalPath(file).filename().string());
+  std::string files =
+      state_->remote.Call(requests::kCreatePDF, {transid, formname, filename, RecordIdText(recid)}, {ids}).text;
+  for (const std::string& file : LeadingFields(files))
+    DownLoadFile(file, temppth + LocalPath(file).filename().string());
   return files;
 }
 
@@ -76,24 +83,32 @@ void TQrProvider::SavePDFImages(const std::string& imgname, const std::string& p
     state.remote.Call(requests::kSavePDFImages, {imgname, pdfname, UploadFile("temp", filename)});
     return;
   }
-  const std::string where = fmt::format("{}={} and {}={}", state.Lower("pdfname"), LowerLiteral(state, pdfname), state.Lower("name"), LowerLiteral(state, imgname));
-  StoreFile(state, {"pdfimage", where, {{"name", imgname}, {"pdfname", pdfname}}}, OldRow::Update, "img", LocalPath(filename));
+  const std::string where = fmt::format("{}={} and {}={}", state.Lower("pdfname"), LowerLiteral(state, pdfname),
+                                        state.Lower("name"), LowerLiteral(state, imgname));
+  StoreFile(state, {"pdfimage", where, {{"name", imgname}, {"pdfname", pdfname}}}, OldRow::Update, "img",
+            LocalPath(filename));
   TryDeleteFile(LocalPath(filename));
 }
 
 std::string TQrProvider::FindPrintSourceFormat(const std::string& strans, const std::string& formname, bool OnlyPDF) {
   if (OnlyPDF) {
-    const auto forms = LookUp(*state_, "select distinct caption from pdfprops where L(transid) =L(:transid) and L(caption)=L(:caption) order by caption", {strans, formname});
+    const auto forms = LookUp(*state_,
+                              "select distinct caption from pdfprops where L(transid) =L(:transid) and "
+                              "L(caption)=L(:caption) order by caption",
+                              {strans, formname});
     return forms->CDS->IsEmpty() ? "" : "pdf";
   }
   const std::string names = QuotedNameList(*state_, formname);
-  const std::string sql = fmt::format("select distinct caption from quarnereports where {} in ({}) order by caption", state_->Lower("caption"), names);
+  const std::string sql = fmt::format("select distinct caption from quarnereports where {} in ({}) order by caption",
+                                      state_->Lower("caption"), names);
   return !names.empty() && HasRows(*state_, sql) ? "qrfast" : "";
 }
 
 XmlDocument TQrProvider::GetFastReports(const std::string& stransid) {
   XmlDocument list = BareRoot();
-  const auto reports = LookUp(*state_, "select distinct caption,output from qrfastlink where L(transid) = L(:transid) order by output", {LowerCase(stransid)});
+  const auto reports =
+      LookUp(*state_, "select distinct caption,output from qrfastlink where L(transid) = L(:transid) order by output",
+             {LowerCase(stransid)});
   for (TClientDataSet& rows = *reports->CDS; !rows.Eof(); rows.Next()) {
     const std::string caption = rows.FieldByName("caption").AsString();
     AddOnce(list, caption + ExtensionOfOutput(rows.FieldByName("output").AsString()), caption);
@@ -102,8 +117,10 @@ XmlDocument TQrProvider::GetFastReports(const std::string& stransid) {
 }
 
 bool TQrProvider::CheckFastReport(const std::string& Outputs, const std::string& transid) {
-  return HasRows(*state_, fmt::format("Select distinct caption from qrfastlink where {} = {} and {} in ({}) Order by caption ",
-                                      state_->Lower("transid"), LowerLiteral(*state_, transid), state_->Lower("output"), LowerCase(Outputs)));
+  return HasRows(*state_,
+                 fmt::format("Select distinct caption from qrfastlink where {} = {} and {} in ({}) Order by caption ",
+                             state_->Lower("transid"), LowerLiteral(*state_, transid), state_->Lower("output"),
+                             LowerCase(Outputs)));
 }
 
 std::string TQrProvider::GetFastReportFileExt(const std::string& stransid, const std::string& Rname) {
@@ -114,8 +131,9 @@ std::string TQrProvider::GetFastReportFileExt(const std::string& stransid, const
     return "";
   }
   try {
-    const auto report = LookUp(*state_, "select output from qrfastlink where L(transid) = L(:transid) and L(caption) = L(:caption)",
-                               {LowerCase(stransid), LowerCase(ExtractFilenameWithoutExtension(Rname))});
+    const auto report =
+        LookUp(*state_, "select output from qrfastlink where L(transid) = L(:transid) and L(caption) = L(:caption)",
+               {LowerCase(stransid), LowerCase(ExtractFilenameWithoutExtension(Rname))});
     return ExtensionOfOutput(report->CDS->FieldByName("output").AsString());
   } catch (const Exception& failure) {
     debug.Msg(fmt::format("Error while executing GetFastReportFileExt : {}", failure.what()));

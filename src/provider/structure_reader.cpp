@@ -28,8 +28,12 @@ struct Wanted {
   /// The table holds these in the format of the cache.
   bool IsStoredCompressed() const { return !uname && sname == "tstructs"; }
   bool MustExist() const { return sname == "tstructs" || sname == "iviews" || (uname && sname == "lviews"); }
-  std::span<const PageHeaderField> PageHeader() const { return {kPageHeader, std::size(kPageHeader) - (uname ? 1 : 0)}; }
-  std::string CacheFile() const { return name + "." + sname + (transid ? "." + *transid : "") + (uname ? "." + *uname : ""); }
+  std::span<const PageHeaderField> PageHeader() const {
+    return {kPageHeader, std::size(kPageHeader) - (uname ? 1 : 0)};
+  }
+  std::string CacheFile() const {
+    return name + "." + sname + (transid ? "." + *transid : "") + (uname ? "." + *uname : "");
+  }
 };
 
 class StructureReader {
@@ -56,11 +60,13 @@ class StructureReader {
 
   bool IsNothing(const XmlDocument& definition) const {
     const XmlNode root = definition.Root();
-    return !root || (!root.FirstChild() && IsBlank(root.Text()) && wanted_.name != "pageorder" && wanted_.name != "template");
+    return !root ||
+           (!root.FirstChild() && IsBlank(root.Text()) && wanted_.name != "pageorder" && wanted_.name != "template");
   }
 
   XmlDocument FromRemoteLogin() {
-    XmlDocument definition = RemoteGetStructure(state_, wanted_.sname, wanted_.name, wanted_.caption, wanted_.uname.value_or(""));
+    XmlDocument definition =
+        RemoteGetStructure(state_, wanted_.sname, wanted_.name, wanted_.caption, wanted_.uname.value_or(""));
     ClearUpdater(definition);
     provider_.GetStructName = Trim(definition.Root().Attribute("name"));
     provider_.GetStructCaption = Trim(definition.Root().Attribute("caption"));
@@ -89,7 +95,8 @@ class StructureReader {
 
   XmlDocument FromService() {
     if (IsBlank(state_.gf.structURL)) return BareRoot();
-    const RemoteReply reply = state_.remote.Call(requests::kGetStructure, {wanted_.sname, wanted_.name, wanted_.caption, wanted_.uname.value_or("")});
+    const RemoteReply reply = state_.remote.Call(
+        requests::kGetStructure, {wanted_.sname, wanted_.name, wanted_.caption, wanted_.uname.value_or("")});
     XmlDocument definition = reply.Document();
     if (wanted_.IsPage()) ClearPageHeader(provider_);
     if (!reply.text.starts_with("<root/>")) {
@@ -161,7 +168,8 @@ class StructureReader {
 
   void TakeHeader(const XmlNode& root) {
     if (wanted_.IsPage()) {
-      for (const PageHeaderField& header : wanted_.PageHeader()) provider_.*header.field = root.Attribute(header.attribute);
+      for (const PageHeaderField& header : wanted_.PageHeader())
+        provider_.*header.field = root.Attribute(header.attribute);
     } else {
       provider_.GetStructName = root.Attribute("name");
       provider_.GetStructCaption = Trim(root.Attribute("caption"));
@@ -191,7 +199,8 @@ XmlDocument TQrProvider::GetStructure(const std::string& sname, const std::strin
 }
 
 XmlDocument TQrProvider::GetStructure(const std::string& sname, const std::string& name, const std::string& caption,
-                                      const std::string& /*purpose*/, const std::string& uname, const std::string& transid) {
+                                      const std::string& /*purpose*/, const std::string& uname,
+                                      const std::string& transid) {
   return StructureReader(*this, {sname, name, caption, uname, transid}).Read();
 }
 

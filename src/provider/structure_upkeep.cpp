@@ -29,7 +29,8 @@ void DeleteStructure(ProviderState& state, const std::string& sname, std::string
     if (IsBlank(name)) return;
   }
   std::vector<fs::path> copies;
-  for (const std::string& ending : cache_endings) copies.push_back(state.cache.PathOf(fmt::format("{}.{}{}", name, sname, ending)));
+  for (const std::string& ending : cache_endings)
+    copies.push_back(state.cache.PathOf(fmt::format("{}.{}{}", name, sname, ending)));
 
   if (state.gf.RemoteLogin) {
     state.remote.Call(requests::kDeleteStructure, {sname, name, caption});
@@ -77,8 +78,8 @@ void TQrProvider::DeleteStrucutre(const std::string& sname, const std::string& n
 bool TQrProvider::IsStructExists(const std::string& sname, const std::string& wcond) {
   ProviderState& state = *state_;
   state.CreatedOn = state.CreatedBy = state.ImportedOn = state.ImportedBy = "";
-  const TClientDataSet& row =
-      OpenBuffered(*state.forcds, "select createdon, createdby, importedon, importedby from " + sname + " where " + wcond);
+  const TClientDataSet& row = OpenBuffered(
+      *state.forcds, "select createdon, createdby, importedon, importedby from " + sname + " where " + wcond);
   if (row.IsEmpty()) return false;
   state.CreatedOn = row.FieldByName("createdon").AsString();
   state.CreatedBy = row.FieldByName("createdby").AsString();
@@ -89,11 +90,12 @@ bool TQrProvider::IsStructExists(const std::string& sname, const std::string& wc
 
 XmlDocument TQrProvider::B4SaveCheckExisting(const std::string& tname, const std::string& sname) {
   ProviderState& state = *state_;
-  if (state.gf.RemoteLogin) return state.remote.CallForList(requests::kB4SaveCheckExisting, {tname, sname, state.gf.userroles});
+  if (state.gf.RemoteLogin)
+    return state.remote.CallForList(requests::kB4SaveCheckExisting, {tname, sname, state.gf.userroles});
   XmlDocument list = BareRoot();
   AddEntries(list.Root(), *state.x,
-             fmt::format("select name,caption from {} where blobno=1 and {} = {} order by {}", tname, state.Lower("name"),
-                         LowerLiteral(state, sname), state.Lower("caption")),
+             fmt::format("select name,caption from {} where blobno=1 and {} = {} order by {}", tname,
+                         state.Lower("name"), LowerLiteral(state, sname), state.Lower("caption")),
              "caption");
   state.remote.CompleteList(list, requests::kServerStructures, {sname});
   return list;

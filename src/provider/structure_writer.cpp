@@ -39,7 +39,11 @@ constexpr std::pair<std::string_view, std::string_view> kPagePosition[] = {
 class StructureWriter {
  public:
   StructureWriter(TQrProvider& provider, Save save, const XmlDocument& definition)
-      : provider_(provider), state_(provider.state()), save_(std::move(save)), definition_(definition), root_(definition.Root()) {}
+      : provider_(provider),
+        state_(provider.state()),
+        save_(std::move(save)),
+        definition_(definition),
+        root_(definition.Root()) {}
 
   void Write() {
     state_.servertime.clear();
@@ -60,11 +64,13 @@ class StructureWriter {
  private:
   std::string CacheFile() const {
     const bool with_transid = save_.keyed_by_transid && !state_.gf.RemoteLogin;
-    return save_.name + "." + save_.sname + (with_transid ? "." + save_.transid.value_or("") : "") + (save_.uname ? "." + *save_.uname : "");
+    return save_.name + "." + save_.sname + (with_transid ? "." + save_.transid.value_or("") : "") +
+           (save_.uname ? "." + *save_.uname : "");
   }
 
   std::string Condition() const {
-    std::string where = save_.name.empty() ? "caption=" + state_.Literal(save_.caption) : "name=" + state_.Literal(save_.name);
+    std::string where =
+        save_.name.empty() ? "caption=" + state_.Literal(save_.caption) : "name=" + state_.Literal(save_.name);
     if (save_.uname) where += "and username=" + state_.Literal(*save_.uname);
     if (save_.keyed_by_transid) where += " and transid =" + state_.Literal(save_.transid.value_or(""));
     return where;
@@ -86,7 +92,8 @@ class StructureWriter {
   }
 
   void WriteRemotely(const Save& as_given) {
-    const std::string reply = RemoteSetStructure(state_, save_.sname, as_given.name, as_given.caption, save_.uname.value_or(""), definition_);
+    const std::string reply =
+        RemoteSetStructure(state_, save_.sname, as_given.name, as_given.caption, save_.uname.value_or(""), definition_);
     if (!reply.starts_with("done")) return;
     root_.SetAttribute("updatedon", reply.substr(4));
     NameRoot();
@@ -109,7 +116,8 @@ class StructureWriter {
     // A page that has no place in the menu yet is not worth a copy.
     const bool cached = !save_.IsShared("qrpages") || KeepPagePosition();
     if (state_.gf.structSetTo != "folder") {
-      SaveWhole(state_, save_.operation, save_.uname ? CallersTransaction::End : CallersTransaction::Leave, [this] { WriteRows(); });
+      SaveWhole(state_, save_.operation, save_.uname ? CallersTransaction::End : CallersTransaction::Leave,
+                [this] { WriteRows(); });
     }
     state_.servertime = now;
     if (cached && save_.name != "pageorder") state_.cache.Store(CacheFile(), definition_);
@@ -137,14 +145,16 @@ class StructureWriter {
     }
     SetStamp("updated", now, state_.gf.username);
     RecordFromRoot({"createdon", "createdby"});
-    if (exists) rows_.columns.insert(rows_.columns.end(), {{"importedon", state_.ImportedOn}, {"importedby", state_.ImportedBy}});
+    if (exists)
+      rows_.columns.insert(rows_.columns.end(), {{"importedon", state_.ImportedOn}, {"importedby", state_.ImportedBy}});
     RecordFromRoot({"updatedon", "updatedby"});
   }
 
   /// False for a page that is not in the table yet.
   bool KeepPagePosition() {
     TXDS& page = *state_.q;
-    page.SetSqlText(fmt::format("select type,parent,ordno,levelno,img,visible from {} where {}", save_.sname, rows_.where));
+    page.SetSqlText(
+        fmt::format("select type,parent,ordno,levelno,img,visible from {} where {}", save_.sname, rows_.where));
     page.open();
     if (page.isempty()) return false;
     for (const auto& [column, type] : kPagePosition) {
@@ -161,7 +171,8 @@ class StructureWriter {
   }
 
   void WriteRows() {
-    if (save_.sname == "tstructs" && root_.HasAttribute("wflow")) rows_.columns.push_back({"workflow", root_.Attribute("wflow")});
+    if (save_.sname == "tstructs" && root_.HasAttribute("wflow"))
+      rows_.columns.push_back({"workflow", root_.Attribute("wflow")});
     if (save_.IsShared("tstructs")) MarkVersion();
     WriteFirstRow(state_, rows_, OldRow::Delete);
 
@@ -192,19 +203,36 @@ void TQrProvider::SetStructure(const std::string& sname, const std::string& name
 
 void TQrProvider::SetStructure(const std::string& sname, const std::string& name, const std::string& caption,
                                const std::string& uname, const XmlDocument& xml, bool UpdSrcDate) {
-  const Save save{.sname = sname, .name = name, .caption = caption, .uname = uname, .is_import = UpdSrcDate, .operation = "SetStructure(Overload with 6 params)"};
+  const Save save{.sname = sname,
+                  .name = name,
+                  .caption = caption,
+                  .uname = uname,
+                  .is_import = UpdSrcDate,
+                  .operation = "SetStructure(Overload with 6 params)"};
   StructureWriter(*this, save, xml).Write();
 }
 
 void TQrProvider::SetStructure(const std::string& sname, const std::string& name, const std::string& caption,
-                               const std::string& uname, const std::string& transid, const XmlDocument& xml, bool UpdSrcDate) {
-  const Save save{sname, name, caption, uname, transid, /*keyed_by_transid=*/false, UpdSrcDate, "SetStructure(Overload with 7 params)"};
+                               const std::string& uname, const std::string& transid, const XmlDocument& xml,
+                               bool UpdSrcDate) {
+  const Save save{sname,      name,
+                  caption,    uname,
+                  transid,    /*keyed_by_transid=*/false,
+                  UpdSrcDate, "SetStructure(Overload with 7 params)"};
   StructureWriter(*this, save, xml).Write();
 }
 
 void TQrProvider::SetStructure(const std::string& sname, const std::string& name, const std::string& caption,
-                               const std::string& uname, const std::string& transid, const std::string& /*purpose*/, const XmlDocument& xml) {
-  const Save save{sname, name, caption, uname, transid, /*keyed_by_transid=*/true, /*is_import=*/false, "SetStructure(Overload with 7 params)"};
+                               const std::string& uname, const std::string& transid, const std::string& /*purpose*/,
+                               const XmlDocument& xml) {
+  const Save save{sname,
+                  name,
+                  caption,
+                  uname,
+                  transid,
+                  /*keyed_by_transid=*/true,
+                  /*is_import=*/false,
+                  "SetStructure(Overload with 7 params)"};
   StructureWriter(*this, save, xml).Write();
 }
 

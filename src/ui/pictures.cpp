@@ -36,6 +36,8 @@ void PictureView::Animate() {
   animation_->start();
 }
 
-void Bitmap::LoadFromFile(const fs::path& file) { image = Decode(QByteArray::fromStdString(ReadFile(file)), "bmp", file); }
+void Bitmap::LoadFromFile(const fs::path& file) {
+  image = Decode(QByteArray::fromStdString(ReadFile(file)), "bmp", file);
+}
 
 }  // namespace rvx

@@ -59,7 +59,8 @@ TEST(Fonts, XmlForms) {
 
 TEST(Skins, ApplyKnownLinesByExactName) {
   const test::WorkingFolder folder;
-  WriteFile("a.skin", "Skin=Old\r\nSkin= Sea \r\nskin=no\r\nGridHeadColor=clTeal\r\nGridFont=Arial,9,|Bold|Italic,clNavy\r\n");
+  WriteFile("a.skin",
+            "Skin=Old\r\nSkin= Sea \r\nskin=no\r\nGridHeadColor=clTeal\r\nGridFont=Arial,9,|Bold|Italic,clNavy\r\n");
   SkinState skin;
   skin.Applyskin("a.skin");
   EXPECT_EQ(skin.Skinname, "Sea");

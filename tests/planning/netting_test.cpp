@@ -44,10 +44,12 @@ TEST(Netting, PlansTwoDemandsOfTen) {
     inventory.stock = c.stock;
     inventory.params = c.params;
     inventory.receipts = {{110, c.receipt}};
-    std::vector<TMRec> plan = {{.Recid = 1, .ReqDate = 101, .DemandQty = 10}, {.Recid = 2, .ReqDate = 120, .DemandQty = 10}};
+    std::vector<TMRec> plan = {{.Recid = 1, .ReqDate = 101, .DemandQty = 10},
+                               {.Recid = 2, .ReqDate = 120, .DemandQty = 10}};
     NetRequirements(plan, inventory);
     PlanLowerLevels(plan);
-    EXPECT_EQ((std::vector{plan[0].FinalQty, plan[0].AvlQty, plan[1].FinalQty, plan[1].AvlQty}), c.planned_and_available)
+    EXPECT_EQ((std::vector{plan[0].FinalQty, plan[0].AvlQty, plan[1].FinalQty, plan[1].AvlQty}),
+              c.planned_and_available)
         << c.what;
   }
   EXPECT_DOUBLE_EQ(RoundUpToBatch(0.07, 0.01), 0.07);
@@ -75,7 +77,8 @@ TEST(Netting, PuttingOffLaterRowsChangesNoResult) {
   inventory.params = {.safety_stock = 3, .batch_size = 7};
   inventory.receipts = {{105, 20}, {120, 50}};
   std::vector<TMRec> plan;
-  for (int id = 1; id <= 300; ++id) plan.push_back({id, up_to(4), 100 + up_to(30), (id - 1) % 3 + 1, up_to(3), up_to(20)});
+  for (int id = 1; id <= 300; ++id)
+    plan.push_back({id, up_to(4), 100 + up_to(30), (id - 1) % 3 + 1, up_to(3), up_to(20)});
   NetRequirements(plan, inventory);
 
   std::vector<TMRec> expected = plan;

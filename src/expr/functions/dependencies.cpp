@@ -35,8 +35,8 @@ void AddOnce(StringList& names, const std::string& name) {
 }
 
 StoredVariables ReadDirtyVariables(TEVAL& eval, std::string_view table) {
-  const auto query =
-      BufferedQuery(eval, fmt::format("select varname,expr,deps,dirty from {} where {}(dirty) = 't'", table, eval.gf.SQLLower));
+  const auto query = BufferedQuery(
+      eval, fmt::format("select varname,expr,deps,dirty from {} where {}(dirty) = 't'", table, eval.gf.SQLLower));
   query->open();
   StoredVariables variables;
   for (TClientDataSet& rows = *query->CDS; !rows.Eof(); rows.Next()) {
@@ -73,8 +73,8 @@ void MarkWhatItUses(TEVAL& eval, StoredVariables& variables, const std::string& 
 void Store(const TEVAL& eval, std::string_view table, const StoredVariable& variable) {
   const auto update = BufferedQuery(eval, "");
   const TConnection& connection = *update->Connection;
-  update->CDS->SetCommandText(fmt::format("update {} set deps = {}, dirty = 'f' where varname = {} and {}(dirty)= 't'", table,
-                                          SqlLiteral(connection.DbType, Join(variable.dependants, ",")),
+  update->CDS->SetCommandText(fmt::format("update {} set deps = {}, dirty = 'f' where varname = {} and {}(dirty)= 't'",
+                                          table, SqlLiteral(connection.DbType, Join(variable.dependants, ",")),
                                           SqlLiteral(connection.DbType, variable.name), eval.gf.SQLLower));
   RunStatement(eval, *update);
 }

@@ -43,9 +43,8 @@ std::vector<ExportedColumn> ExportedColumns(const MemoryTable& rows, std::string
   std::vector<ExportedColumn> columns;
   for (const TField& field : rows.Fields()) {
     const std::string name = LowerCase(field.FieldName);
-    const auto item = std::ranges::find_if(items, [&](std::string_view text) {
-      return text.starts_with(name) && text.rfind('~') == name.size();
-    });
+    const auto item = std::ranges::find_if(
+        items, [&](std::string_view text) { return text.starts_with(name) && text.rfind('~') == name.size(); });
     if (item != items.end()) columns.push_back({&field, item->substr(name.size() + 1)});
   }
   return columns;

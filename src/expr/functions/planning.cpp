@@ -43,7 +43,8 @@ std::string TEVAL::VerifyTree(std::string_view p) const {
     return count(second) != expected;
   };
 
-  if (differ("select count(*) MCount from master", "select count(*) TMCount from master m,{} t where m.masterid=t.recordid")) {
+  if (differ("select count(*) MCount from master",
+             "select count(*) TMCount from master m,{} t where m.masterid=t.recordid")) {
     return "mismatch in account count";
   }
   if (differ("select count(*) GCount from acgpmaster",

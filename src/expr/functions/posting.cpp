@@ -9,8 +9,8 @@
 #include "foundation/session.h"
 #include "foundation/sql_text.h"
 #include "platform/numbers.h"
-#include "provider/provider.h"
 #include "platform/sql/sql_literal.h"
+#include "provider/provider.h"
 
 namespace rvx {
 namespace {
@@ -94,7 +94,8 @@ bool IsVariable(TEVAL& eval, std::string_view name) {
 void SubmitDefaults(TEVAL& eval, TXDS& row, const std::string& table, const std::vector<TField>& columns) {
   const std::string id_column = table + "id";
   for (const TField& column : columns) {
-    if (StartsAtZero(column.DataType) && !SameText(column.FieldName, id_column) && !IsVariable(eval, column.FieldName)) {
+    if (StartsAtZero(column.DataType) && !SameText(column.FieldName, id_column) &&
+        !IsVariable(eval, column.FieldName)) {
       row.Submit(column.FieldName, "0", "n");
     }
   }

@@ -72,9 +72,8 @@ bool MustBeRecreated(const TEVAL& eval, const WantedColumn& wanted, const TField
   const std::string letter = TEVAL::ColumnTypeLetter(existing.DataType);
   if (letter == wanted.letter || (letter == "t" && wanted.is_long_text)) return false;
   // Dropping a column destroys its data, so it takes a person's yes.
-  return !eval.gf.IsService &&
-         CurrentDialogs().Confirm(
-             fmt::format("FieldType of {0} is changed \rDelete and Recreate the field {0}?", wanted.name));
+  return !eval.gf.IsService && CurrentDialogs().Confirm(fmt::format(
+                                   "FieldType of {0} is changed \rDelete and Recreate the field {0}?", wanted.name));
 }
 
 void AlterTable(const TEVAL& eval, std::string_view table, const std::vector<WantedColumn>& columns) {

@@ -10,7 +10,8 @@ class Queries : public ScriptFixture {
   Queries() {
     database.Run(
         "create table items (no integer, name varchar(20), price numeric(8,2), due date);"
-        "insert into items values (1, 'Bolt', 12.5, '2024-03-05'), (2, 'Nut', 7, null), (3, 'Käse', null, '2024-12-31');");
+        "insert into items values (1, 'Bolt', 12.5, '2024-03-05'), (2, 'Nut', 7, null), (3, 'Käse', null, "
+        "'2024-12-31');");
   }
 };
 
@@ -49,11 +50,16 @@ TEST_P(Queries, RowsBecomeVariables) {
   Script("sqlregvar({select no, name, due from items order by no}, {true})");
   EXPECT_EQ(eval.MemValList, (StringList{"3", "Käse", "31/12/2024"}));
   EXPECT_EQ(eval.MemTypeStr, "ncd");
-  EXPECT_EQ(Script("sqlregvar({select name as varname, no as varvalue, 'n' as vartype from items}, {f})\nresult := bolt + nut"), "3");
+  EXPECT_EQ(
+      Script(
+          "sqlregvar({select name as varname, no as varvalue, 'n' as vartype from items}, {f})\nresult := bolt + nut"),
+      "3");
 }
 
 TEST_P(Queries, HandlersTakeThePlaceOfTheDatabase) {
-  eval.OnSQLGet = [](const std::string& name, const std::string& field, std::string& value) { value = name + "." + field; };
+  eval.OnSQLGet = [](const std::string& name, const std::string& field, std::string& value) {
+    value = name + "." + field;
+  };
   EXPECT_EQ(ValueOf("sqlget({q}, {name})"), "q.name");
   EXPECT_EQ(ValueOf("sqlpost({a}, {b}, {c}, {d}, {e})"), "");
   eval.OnSQLPost = [](auto... texts) { return (texts + ...); };
@@ -61,9 +67,10 @@ TEST_P(Queries, HandlersTakeThePlaceOfTheDatabase) {
 }
 
 TEST_P(Queries, ProceduresFillVariables) {
-  database.Run(GetParam() == Engine::Postgres
-                   ? "create procedure greet(a varchar, b varchar, c varchar, inout d varchar) language sql as $$ select a || b || c $$;"
-                   : "create procedure greet(a varchar(9), b varchar(9), c varchar(9), out d varchar(30)) set d = concat(a, b, c);");
+  database.Run(GetParam() == Engine::Postgres ? "create procedure greet(a varchar, b varchar, c varchar, inout d "
+                                                "varchar) language sql as $$ select a || b || c $$;"
+                                              : "create procedure greet(a varchar(9), b varchar(9), c varchar(9), out "
+                                                "d varchar(30)) set d = concat(a, b, c);");
   eval.RegisterVar("who", 'c', "Ann");
   EXPECT_EQ(ValueOf("dostoredproc({greet}, {'Hi, ',who,'!'}, {text})"), "false");
   EXPECT_EQ(eval.GetVarValue("text"), "Hi, Ann!");
@@ -73,9 +80,11 @@ TEST_P(Queries, ProceduresFillVariables) {
 TEST_P(Queries, DependantsAreFoundThroughOtherVariables) {
   database.Run(
       "create table vars (varname varchar(9), expr varchar(30), deps varchar(30), dirty varchar(1));"
-      "insert into vars values ('a', 'b + 1', 'old', 't'), ('b', 'c * 2', '', 'T'), ('c', '', '', 't'), ('d', 'c', 'kept', 'f');");
+      "insert into vars values ('a', 'b + 1', 'old', 't'), ('b', 'c * 2', '', 'T'), ('c', '', '', 't'), ('d', 'c', "
+      "'kept', 'f');");
   EXPECT_EQ(ValueOf("{<} + setdeps({vars}) + {>}"), "<>");
-  EXPECT_EQ(database.Rows("select deps, dirty from vars order by varname"), (StringList{"|f", "a|f", "a,b|f", "kept|f"}));
+  EXPECT_EQ(database.Rows("select deps, dirty from vars order by varname"),
+            (StringList{"|f", "a|f", "a,b|f", "kept|f"}));
 }
 
 TEST_P(Queries, ABatchStopsAtItsFirstFailure) {
@@ -98,7 +107,8 @@ TEST_P(Queries, ABatchStopsAtItsFirstFailure) {
 TEST_P(Queries, ResultsAreSavedAsDelimitedText) {
   Script("savesqlresult({select no, name from items where no < 3 order by no}, {out.csv}, {';'})");
   EXPECT_EQ(ReadFile("out.csv"), "1;Bolt\r\n2;Nut\r\n");
-  EXPECT_EQ(ValueOf("savesqlresult({select no from items where no > 9}, {out.csv}, {})"), "failed: No data to export...");
+  EXPECT_EQ(ValueOf("savesqlresult({select no from items where no > 9}, {out.csv}, {})"),
+            "failed: No data to export...");
 
   client.gf.IsService = true;
   client.gf.SessionId = "s1";

@@ -24,7 +24,9 @@ class ScriptFixture : public testing::TestWithParam<Engine> {
   }
 
   /// Calls a function with arguments that a literal could not hold.
-  std::string Call(std::string_view function, const TParamArray& arguments) { return eval.CallFunction(function, arguments); }
+  std::string Call(std::string_view function, const TParamArray& arguments) {
+    return eval.CallFunction(function, arguments);
+  }
 
   RecordingDialogs dialogs;
   Site site{GetParam()};

@@ -21,10 +21,17 @@ class Sequences : public ScriptFixture {
         "create table invoice (invoiceid numeric(16), docno varchar(20)); insert into invoice values (1, null);");
   }
 
-  TAutoGenRec record{.Transid = "inv", .FieldName = "DocNo", .Prefix = "A", .TableName = "invoice", .RType = "auto", .RecordId = 1, .Active = true};
+  TAutoGenRec record{.Transid = "inv",
+                     .FieldName = "DocNo",
+                     .Prefix = "A",
+                     .TableName = "invoice",
+                     .RType = "auto",
+                     .RecordId = 1,
+                     .Active = true};
 };
 
-INSTANTIATE_TEST_SUITE_P(On, Sequences, testing::Values(Engine::Postgres, Engine::MariaDb, Engine::Sqlite), testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(On, Sequences, testing::Values(Engine::Postgres, Engine::MariaDb, Engine::Sqlite),
+                         testing::PrintToStringParamName());
 
 TEST_P(Sequences, NumberARecordAndItsDependants) {
   TEVAL::AutoGenPost(record, provider);

@@ -11,7 +11,8 @@ INSTANTIATE_TEST_SUITE_P(On, Tables, Servers(), testing::PrintToStringParamName(
 TEST_P(Tables, AreConstructedOnceAndLoseAColumnOnlyWithConsent) {
   database.Run(
       "create table wanted (name varchar(9), letter varchar(1), width integer, decimals integer);"
-      "insert into wanted values ('code', 'C', 254, 0), ('story', 'c', 255, 0), ('amount', 'n', 10, 2), ('day', 'd', 0, 0),"
+      "insert into wanted values ('code', 'C', 254, 0), ('story', 'c', 255, 0), ('amount', 'n', 10, 2), ('day', 'd', "
+      "0, 0),"
       " ('notes', 't', 0, 0), ('photo', 'i', 0, 0);");
   const std::string construct = "constructtable({select * from wanted}, {made})";
   Script(construct);
@@ -19,7 +20,8 @@ TEST_P(Tables, AreConstructedOnceAndLoseAColumnOnlyWithConsent) {
   Script(construct);
   EXPECT_EQ(dialogs.shown, StringList{});
 
-  database.Run("update wanted set letter = 'n', width = 5 where name = 'code'; insert into wanted values ('extra', 'c', 5, 0);");
+  database.Run(
+      "update wanted set letter = 'n', width = 5 where name = 'code'; insert into wanted values ('extra', 'c', 5, 0);");
   Script(construct);
   EXPECT_EQ(dialogs.shown, StringList{"FieldType of code is changed \rDelete and Recreate the field code?"});
   dialogs.confirm = true;
@@ -33,7 +35,8 @@ TEST_P(Tables, AreConstructedOnceAndLoseAColumnOnlyWithConsent) {
 }
 
 TEST_P(Tables, PostingUpdatesWhatItFindsAndAppendsTheRest) {
-  database.Run("create table orders (ordersid numeric(16), orderno integer, day date, total numeric(9,2), count integer);");
+  database.Run(
+      "create table orders (ordersid numeric(16), orderno integer, day date, total numeric(9,2), count integer);");
   eval.RegisterVar("orderno", 'n', "12");
   eval.RegisterVar("day", 'd', "05/03/2024");
   eval.RegisterVar("total", 'n', "1,234.5");
@@ -59,7 +62,8 @@ TEST_P(Tables, PostingTouchesOnlyTheRowThatItFound) {
 TEST_P(Tables, AnAccountTreeIsCheckedStepByStep) {
   database.Run(
       "create table master (masterid integer); create table acgpmaster (acgpmasterid integer);"
-      "create table actree (recordid integer, transid varchar(5), treelevel integer); create table actreelink (no integer);");
+      "create table actree (recordid integer, transid varchar(5), treelevel integer); create table actreelink (no "
+      "integer);");
   const std::pair<const char*, const char*> steps[] = {
       {"", ""},
       {"insert into master values (1); insert into acgpmaster values (2);", "mismatch in account count"},
