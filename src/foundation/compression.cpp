@@ -114,10 +114,14 @@ CompressResult TCompress::DecompressFile(const fs::path& input, const fs::path& 
   });
 }
 
-CompressResult TCompress::DecompressInto(const fs::path& input, File& output) {
+CompressResult TCompress::DecompressInto(const fs::path& input, File& output,
+                                         const std::function<void()>& on_progress) {
   return OutcomeOf([&] {
     File compressed(input, File::Mode::Read);
-    Decode(ReadAnnouncedSize(compressed), PiecesOf(compressed), WritingTo(output));
+    Decode(ReadAnnouncedSize(compressed), PiecesOf(compressed), [&](std::string_view piece) {
+      output.Write(piece);
+      if (on_progress) on_progress();
+    });
   });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,7 +37,9 @@ class TCompress {
   /// When `input` is missing or has no size field, `output` keeps its content, or is created empty.
   static CompressResult DecompressFile(const fs::path& input, const fs::path& output);
   /// Writes into a file of the caller's, such as that of an AtomicFile, and never more than the announced size.
-  static CompressResult DecompressInto(const fs::path& input, File& output);
+  /// `on_progress` runs after each piece.
+  static CompressResult DecompressInto(const fs::path& input, File& output,
+                                       const std::function<void()>& on_progress = {});
 
   // The stream operations throw ECompressError.
 

@@ -7,6 +7,7 @@
 #include "agent/packet_names.h"
 #include "foundation/compression.h"
 #include "foundation/md5.h"
+#include "platform/desktop.h"
 
 namespace rvx {
 namespace {
@@ -14,11 +15,20 @@ namespace {
 using Content = DownloadKind::Content;
 using Row = DownloadKind::Row;
 
+/// To be called for each piece of a file. One of gigabytes would otherwise look like a hang to the watchdog.
+auto StayResponsive() {
+  return [pieces = 0U]() mutable {
+    if (++pieces % 64 == 0) CurrentEventPump().ProcessMessages();
+  };
+}
+
 Arrival Examine(const fs::path& fetched) {
   File input(fetched, File::Mode::Read);
   TMD5 digest;
   std::array<char, 64 * 1024> buffer;
-  while (const std::size_t count = input.Read(buffer)) digest.Update(std::string_view(buffer.data(), count));
+  for (auto on_progress = StayResponsive(); const std::size_t count = input.Read(buffer); on_progress()) {
+    digest.Update(std::string_view(buffer.data(), count));
+  }
   return {.fingerprint = digest.AsString(), .empty = input.Size() == 0};
 }
 
@@ -82,7 +92,7 @@ bool Delivery::AcceptNew(const IncomingFile& file, Arrival arrival) const {
 void Delivery::Decode(const IncomingFile& file) const {
   if (kind_.verbose) context_.AddMsg("Decoding file " + file.name);
   File decoded(inbox_.Decoded(file.name), File::Mode::Create);
-  const CompressResult result = TCompress::DecompressInto(inbox_.Fetched(file.name), decoded);
+  const CompressResult result = TCompress::DecompressInto(inbox_.Fetched(file.name), decoded, StayResponsive());
   // An attachment may be an empty file, but a document may not.
   const bool usable = result && (decoded.Size() > 0 || kind_.content == Content::Attachment);
   // A packet is kept in any case, for whoever has to find out what is wrong with it.
