@@ -1,10 +1,14 @@
 // What an evaluator takes from the session when it is made, and what it gives back.
 
+#include "data/db_manager.h"
 #include "expr/evaluator.h"
 #include "foundation/session.h"
 #include "platform/numbers.h"
+#include "provider/provider.h"
 
 namespace rvx {
+
+TEVAL::TEVAL(TQrProvider& QrPro) : TEVAL(*QrPro.dbm.gf) { qrn = &QrPro; }
 
 TEVAL::TEVAL(TGeneralFunctions& session) : gf(session), numeral_point_(gf.LocDecimalSeparator == "." ? '.' : ',') {
   RegisterSystemVariables();
