@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 
 #include "support/database.h"
@@ -34,8 +36,13 @@ class DatabaseServer {
   std::unique_ptr<ChildProcess> process_;
 };
 
+SqlLogin ServerLoginOf(Engine engine, int port, std::string_view database, std::string_view user,
+                       std::string_view password);
 /// The login of the administrator of such a server.
 SqlLogin AdministratorLogin(Engine engine, int port);
+
+/// Where the fixture tells the tests of one CTest process about its servers, in "name=value" lines.
+std::filesystem::path FixtureFile(pid_t runner);
 
 /// The port of the server that the CTest fixture runs. Without the fixture, one is started that ends with this process.
 int SharedServerPort(Engine engine);

@@ -32,7 +32,7 @@ class SqlDriver {
 
   /// Transactions do not nest: Begin throws inside one, as Commit does outside one.
   virtual void Begin() = 0;
-  /// Never returns for work that the database has discarded.
+  /// Never returns for work that the database has discarded. After a failure the transaction awaits Rollback.
   virtual void Commit() = 0;
   /// Does nothing outside a transaction. It also ends, without a failure, one that died with its connection.
   virtual void Rollback() = 0;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/strings.h"
+
 namespace rvx {
 
 /// Where the databases differ in their lexical rules. The default is standard SQL.
@@ -23,6 +25,11 @@ enum class SqlSyntax {
 
 /// The syntax of a database kind: "postgre", "mysql", "mariadb", "ms sql", "access", "oracle".
 SqlSyntax SqlSyntaxOf(std::string_view db_type);
+
+/// True for what a name without quotes is made of.
+constexpr bool IsSqlNameCharacter(char c) {
+  return IsLetter(c) || IsDigit(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
 
 struct SqlSpan {
   enum class Kind { Code, Literal, QuotedName, Comment };

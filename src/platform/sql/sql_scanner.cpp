@@ -1,0 +1,144 @@
+#include "platform/sql/sql_scanner.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/strings.h"
+
+namespace rvx {
+namespace {
+
+using Kind = SqlSpan::Kind;
+constexpr std::size_t kNone = std::string_view::npos;
+
+// Each of these measures what starts `text`, which is all of it when the end is missing.
+
+std::size_t SizeThrough(std::string_view text, std::string_view end, std::size_t from) {
+  const std::size_t found = text.find(end, from);
+  return found == kNone ? text.size() : found + end.size();
+}
+
+std::size_t QuotedSize(std::string_view text, char closing, bool backslash_escapes) {
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] == closing && (i + 1 == text.size() || text[i + 1] != closing)) return i + 1;
+    if (text[i] == closing || (backslash_escapes && text[i] == '\\')) ++i;
+  }
+  return text.size();
+}
+
+std::size_t NestedCommentSize(std::string_view text) {
+  int depth = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    const std::string_view pair = text.substr(i, 2);
+    if (pair != "/*" && pair != "*/") continue;
+    depth += pair == "/*" ? 1 : -1;
+    if (depth == 0) return i + 2;
+    ++i;
+  }
+  return text.size();
+}
+
+std::size_t NameSize(std::string_view text) {
+  if (text.empty() || IsDigit(text[0])) return 0;
+  return std::ranges::find_if_not(text, IsSqlNameCharacter) - text.begin();
+}
+
+/// 0 when `text` starts no dollar-quoted literal.
+std::size_t DollarQuotedSize(std::string_view text) {
+  const std::size_t tag_size = NameSize(text.substr(1)) + 2;
+  if (text.size() < tag_size || text[tag_size - 1] != '$') return 0;
+  return SizeThrough(text, text.substr(0, tag_size), tag_size);
+}
+
+bool EndsWithEscapePrefix(std::string_view code) {
+  return EndsWithText(code, "e") && (code.size() == 1 || !IsSqlNameCharacter(code[code.size() - 2]));
+}
+
+/// The span other than code that starts at `offset`, if there is one.
+std::optional<SqlSpan> SpanAt(std::string_view sql, std::size_t offset, SqlSyntax syntax) {
+  const std::string_view rest = sql.substr(offset);
+  const bool mysql = syntax == SqlSyntax::MySql;
+  const bool postgres = syntax == SqlSyntax::Postgres;
+  const auto span = [&](Kind kind, std::size_t size) {
+    return size == 0 ? std::nullopt : std::optional(SqlSpan{kind, rest.substr(0, size)});
+  };
+  switch (rest[0]) {
+    case '\'':
+      return span(Kind::Literal,
+                  QuotedSize(rest, '\'', mysql || (postgres && EndsWithEscapePrefix(sql.substr(0, offset)))));
+    case '"':
+      return span(mysql ? Kind::Literal : Kind::QuotedName, QuotedSize(rest, '"', mysql));
+    case '`':
+      return span(Kind::QuotedName, mysql ? QuotedSize(rest, '`', false) : 0);
+    case '[':
+      return span(Kind::QuotedName, syntax == SqlSyntax::Bracketed ? QuotedSize(rest, ']', false) : 0);
+    case '$':
+      if (!postgres || (offset > 0 && IsSqlNameCharacter(sql[offset - 1]))) return std::nullopt;
+      return span(Kind::Literal, DollarQuotedSize(rest));
+    case '#':
+      return span(Kind::Comment, mysql ? SizeThrough(rest, "\n", 1) : 0);
+    case '-':
+      if (!rest.starts_with("--") || (mysql && rest.size() > 2 && !IsBlank(rest[2]))) return std::nullopt;
+      return span(Kind::Comment, SizeThrough(rest, "\n", 2));
+    case '/':
+      if (!rest.starts_with("/*")) return std::nullopt;
+      return span(Kind::Comment, postgres ? NestedCommentSize(rest) : SizeThrough(rest, "*/", 2));
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+SqlSyntax SqlSyntaxOf(std::string_view db_type) {
+  if (StartsWithText(db_type, "postgre")) return SqlSyntax::Postgres;
+  if (SameText(db_type, "mysql") || SameText(db_type, "mariadb")) return SqlSyntax::MySql;
+  if (SameText(db_type, "ms sql") || SameText(db_type, "access")) return SqlSyntax::Bracketed;
+  return SqlSyntax::Standard;
+}
+
+std::vector<SqlSpan> ScanSql(std::string_view sql, SqlSyntax syntax) {
+  std::vector<SqlSpan> spans;
+  std::size_t code_start = 0;
+  const auto end_code = [&](std::size_t end) {
+    if (end > code_start) spans.push_back({Kind::Code, sql.substr(code_start, end - code_start)});
+  };
+  for (std::size_t i = 0; i < sql.size();) {
+    if (const std::optional<SqlSpan> span = SpanAt(sql, i, syntax)) {
+      end_code(i);
+      spans.push_back(*span);
+      code_start = i += span->text.size();
+    } else {
+      ++i;
+    }
+  }
+  end_code(sql.size());
+  return spans;
+}
+
+std::vector<SqlParameter> FindSqlParameters(std::string_view sql, SqlSyntax syntax) {
+  std::vector<SqlParameter> parameters;
+  if (sql.find(':') == kNone) return parameters;
+  for (const auto& [kind, text] : ScanSql(sql, syntax)) {
+    if (kind != Kind::Code) continue;
+    for (std::size_t colon = text.find(':'); colon != kNone; colon = text.find(':', colon + 1)) {
+      const std::size_t size = NameSize(text.substr(colon + 1));
+      if (size == 0 || (colon > 0 && text[colon - 1] == ':')) continue;
+      parameters.push_back({static_cast<std::size_t>(text.data() - sql.data()) + colon, text.substr(colon + 1, size)});
+    }
+  }
+  return parameters;
+}
+
+std::string ReplaceSqlParameters(std::string_view sql, SqlSyntax syntax,
+                                 const std::function<std::string(std::string_view name)>& replacement) {
+  std::string replaced;
+  std::size_t copied = 0;
+  for (const auto& [offset, name] : FindSqlParameters(sql, syntax)) {
+    replaced.append(sql.substr(copied, offset - copied)).append(replacement(name));
+    copied = offset + 1 + name.size();
+  }
+  return replaced.append(sql.substr(copied));
+}
+
+}  // namespace rvx
