@@ -1,13 +1,13 @@
 // Runs each input as a script, and each of its lines as an expression, directly and prepared.
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "expr/evaluator.h"
 #include "foundation/session.h"
+#include "fuzz.h"
 #include "platform/error.h"
 
 namespace rvx {
@@ -82,6 +82,8 @@ void RunAsScript(ConfinedEvaluator& evaluator, StringList lines) {
   }
 }
 
+}  // namespace
+
 void Fuzz(std::string_view input) {
   if (ContainsText(input, kLoopGuard)) return;
   TGeneralFunctions session;
@@ -93,10 +95,4 @@ void Fuzz(std::string_view input) {
   for (const std::string& line : lines) CompareWithPrepared(evaluator, line);
 }
 
-}  // namespace
 }  // namespace rvx
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  rvx::Fuzz({reinterpret_cast<const char*>(data), size});
-  return 0;
-}
