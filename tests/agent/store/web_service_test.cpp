@@ -153,7 +153,7 @@ TEST_F(WebServiceTest, ReadsAListing) {
 
 TEST_F(WebServiceTest, DecodesAFileHoweverTheServiceEscapesIt) {
   std::string bytes(150'000, '\xFF');
-  for (int i = 0; i < 150'000; ++i) bytes += static_cast<char>(i * i / 7);
+  for (long i = 0; i < 150'000; ++i) bytes += static_cast<char>(i * i / 7);
   const std::string text = EncodeBase64(bytes);
   std::string in_lines;
   for (std::size_t at = 0; at < text.size(); at += 76) in_lines += text.substr(at, 76) + "\r\n";
