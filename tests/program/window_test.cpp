@@ -3,7 +3,9 @@
 #include <csignal>
 
 #include "program/bare_site.h"
+#include "support/site.h"
 #include "support/virtual_display.h"
+#include "support/web_server.h"
 
 namespace rvx {
 namespace {
@@ -39,6 +41,21 @@ TEST_F(Window, ShowsItselfAndItsCloseButtonEndsTheProgram) {
   Press(window, "alt+F4");
   EXPECT_EQ(agent.process().Wait(), 0);
   EXPECT_EQ(agent.Output(), "");
+}
+
+TEST_F(Window, NamesItsSiteAndStaysResponsiveWhileTransfersStall) {
+  test::WebServer server;
+  server.Answer("GetFiles", {.body = "half", .delivery = test::HttpReply::Delivery::Stalled});
+  const test::Site site(test::Engine::Sqlite, 2);
+  WriteFile(site.folder() / "qrprops.xml",
+            "<root><clientlogin>site</clientlogin><maxruntime>600000</maxruntime><rvxtimeout>4000</rvxtimeout>"
+            "<ishttp>true</ishttp><httpurl>" + server.url() + "</httpurl></root>");
+  AgentProcess agent(site.folder(), on_display_);
+  // Two stalled listings last longer than the watchdog would wait for an answer.
+  ASSERT_TRUE(WaitUntil([&] { return server.Calls("GetFiles").size() >= 3; }));
+  Press(Await(1, "RVX SiteNo. 2").at(0), "alt+F4");
+  EXPECT_EQ(agent.process().Wait(), 0);
+  EXPECT_FALSE(DirectoryExists(site.folder() / "Log"));
 }
 
 TEST_F(Window, InTrayModeItIsEitherAnIconOrAWindow) {
