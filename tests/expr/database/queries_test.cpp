@@ -24,7 +24,9 @@ TEST_P(Queries, NamedQueriesKeepTheirCursor) {
                    "found := findrecord({q}, {no}, {2.0})\n"
                    "result := first + found + sqlget({q}, {NAME})"),
             "BoltTNut");
-  EXPECT_EQ(ValueOf("findrecord({q}, {name}, {BOLT}) + findrecord({q}, {name}, {Nu}) + sqlget({q}, {no})"), "TF1");
+  EXPECT_EQ(ValueOf("findrecord({q}, {name}, {BOLT})"), "T");
+  EXPECT_EQ(ValueOf("findrecord({q}, {name}, {Nu})"), "F");
+  EXPECT_EQ(ValueOf("sqlget({q}, {no})"), "1");
 
   EXPECT_EQ(Script("firesql({q}, {update items set name = 'Screw' where no = 1})\n"
                    "firesql({q}, {select name from items order by no})\n"

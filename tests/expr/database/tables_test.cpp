@@ -52,7 +52,7 @@ TEST_P(Tables, PostingTouchesOnlyTheRowThatItFound) {
       "create table notes (notesid numeric(16), code varchar(20), text varchar(9));"
       "insert into notes (code) values ('0'), ('1 or 1=1'), ('other');");
   for (const char* code : {"0", "1 or 1=1", "it's \\"}) {
-    eval.RegisterVar("code", 'n', code);
+    eval.RegisterVar("code", 's', code);
     Script("text := {new}\nposttotable({notes}, {code}, {})");
   }
   EXPECT_EQ(database.Rows("select code, text from notes order by code"),

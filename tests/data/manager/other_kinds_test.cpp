@@ -1,0 +1,170 @@
+// What the manager sends to the databases that cannot run in a test.
+
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+
+#include "data/db_manager.h"
+#include "foundation/password.h"
+#include "foundation/session.h"
+#include "platform/files.h"
+#include "platform/sql/connection_string.h"
+#include "support/errors.h"
+#include "support/recording_database.h"
+#include "support/temp_folder.h"
+
+namespace rvx::test {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+
+class OtherKinds : public testing::Test {
+ protected:
+  OtherKinds() {
+    database.Answer("sdt", MakeResult({{"sdt", ftDateTime}}, {{"2024-03-05 10:00:00"}}));
+    database.Answer("NextVal", [this](const RecordedStatement&) {
+      return MakeResult({{"n", ftInteger}}, {{std::to_string(++drawn)}});
+    });
+    database.Answer("lastnumber from", MakeResult({{"lastnumber", ftFloat}}, {}));
+    database.Answer("from qrprops", MakeResult({{"props", ftMemo}}, {}));
+    database.Answer("from qrconstraints", [](const RecordedStatement& asked) {
+      return MakeResult({{"msg"}}, {{Split(asked.sql, "'").at(1)}});
+    });
+    gf.DoDebug.SetActive(true);
+  }
+
+  TDBManager& Connect(std::string_view db, std::string_view more = "") {
+    dbm = std::make_unique<TDBManager>();
+    dbm->SetMygf(gf);
+    dbm->conXML =
+        XmlDocument::Parse(fmt::format("<c><db>{}</db><driver>{}</driver><dbuser>Ann</dbuser><dbcon>srv</dbcon>{}</c>",
+                                       db, db == "ms sql" ? "ADO" : "dbx", more));
+    dbm->MsWinAuth = system_login;
+    dbm->ConnectToDatabase("site");
+    return *dbm;
+  }
+
+  std::string Password() const { return ValueOfName(database.logins.back().parameters, "Password").value_or("(none)"); }
+
+  WorkingFolder folder;
+  RecordingDatabase database;
+  TGeneralFunctions gf;
+  std::unique_ptr<TDBManager> dbm;
+  int drawn = 4;
+  bool system_login = false;
+};
+
+TEST_F(OtherKinds, ThePasswordIsTheFirstThatIsFound) {
+  const std::string stored = "<pwd>" + EncryptPwd("stored") + "</pwd>";
+  Connect("oracle", "<pwd>not digits</pwd>");
+  EXPECT_EQ(Password(), "zqx");
+  gf.LocalProps = XmlDocument::Parse("<root><defaultpwd>ours</defaultpwd></root>").Root();
+  Connect("oracle");
+  EXPECT_EQ(Password(), "ours");
+  Connect("oracle", stored);
+  EXPECT_EQ(Password(), "stored");
+  ASSERT_EQ(std::system("echo 'pä ss' | " RVX_SOURCE_DIR "/examples/scramble_password > ann.pwd"), 0);
+  Connect("oracle", stored);
+  EXPECT_EQ(Password(), "pä ss");
+  WriteFile("ann.pwd", "\r\n");
+  Connect("oracle", stored);
+  EXPECT_EQ(Password(), "");
+  gf.IsService = true;
+  Connect("oracle", stored);
+  EXPECT_EQ(Password(), "stored");
+  EXPECT_THAT(ReadFile(TDoDebug::kDefaultFile), testing::Not(testing::ContainsRegex("zqx|ours|stored|pä")));
+}
+
+TEST_F(OtherKinds, OracleSkipsAUsedUpNumberAndExplainsItsFailures) {
+  database.Answer("lastnumber from", [](const RecordedStatement& asked) {
+    return MakeResult({{"lastnumber", ftFloat}}, asked.values.at(0).bytes == "5"
+                                                     ? std::vector<StringList>{{"999999999"}}
+                                                     : std::vector<StringList>{});
+  });
+  EXPECT_EQ(Connect("oracle").Connection->ConnectNo, 6);
+  EXPECT_THAT(database.Sql(),
+              Contains("insert into connectinfo (connectno, lastnumber, lastupdated ) values (6,0,sysdate)"));
+
+  database.Fail("lastnumber from", SqlError("no such table"));
+  EXPECT_EQ(ErrorOf([&] { Connect("oracle"); }), "Error in getting connection.");
+  database.on_connect = [](const SqlLogin&) {
+    throw SqlError("ORA-01017: invalid username/password; logon denied", SqlError::Cause::NotConnected, -1);
+  };
+  EXPECT_EQ(ErrorOf([&] { Connect("oracle"); }), "Invalid username/password");
+  EXPECT_EQ(dbm->ErrorCode, "-1");
+}
+
+TEST_F(OtherKinds, MsSqlConnectionStringsCannotBeExtendedByAPassword) {
+  EXPECT_EQ(Connect("ms sql", "<version> 2012 </version>").Connection->ConnectNo, 5);
+  EXPECT_EQ(database.logins.back().connection_string,
+            "Provider=SQLNCLI11;Persist Security Info=False;User ID=ann;pwd=zqx;Initial Catalog=ann;Data Source=srv");
+
+  WriteFile("ann.pwd", EncryptPwd("x;Data Source=\"evil"));
+  Connect("ms sql");
+  EXPECT_EQ(ConnectionString(database.logins.back().connection_string)["pwd"], "x;Data Source=\"evil");
+
+  database.on_connect = [](const SqlLogin&) { throw SqlError("Login failed for user, says the provider"); };
+  EXPECT_THAT(ErrorOf([&] { Connect("ms sql", "<version>Above 2012</version>"); }),
+              HasSubstr(" - ODBC Driver for SQL Server needs to bo installed"));
+  system_login = true;
+  EXPECT_THAT(ErrorOf([&] { Connect("ms sql", "<version>Above 2012</version>"); }),
+              HasSubstr("does not have admin privilege"));
+  EXPECT_THAT(database.logins.back().connection_string,
+              HasSubstr("Extended Properties=\"DSN=srv;Trusted_Connection=Yes;"));
+}
+
+TEST_F(OtherKinds, PagesAreNumberedRows) {
+  gf.pagination_pageno = 3;
+  gf.pagination_pagesize = 20;
+  EXPECT_EQ(
+      Connect("oracle").ChangeSqlForPagination("select a from t", false),
+      "select  *  from (select  a.* , rownum qrrnum  from ( select a from t )a  ) where qrrnum between 41 and 60");
+
+  Connect("ms sql");
+  const struct {
+    const char *sql, *order, *inner;
+  } cases[] = {
+      {"select A from t\r\n  order by t.b desc", "b  desc", "select A,t.b   from t "},
+      {"select t.a, b from t order by b, 1", "b,a", "select t.a, b from t "},
+      {"select a, sum(x) total from t order by 2", "total", "select a, sum(x) total from t "},
+      {"select distinct a from t order by a desc, z", "a desc,z ", "select distinct a from t "},
+      {"select * from (select a from t order by a) ft where 1=1", "a", "select * from (select a from t ) ft where 1=1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dbm->ChangeSqlForPagination(c.sql, false),
+              fmt::format("select * from (select *,row_number() over (  order by {} ) as qrrnum from ( {}) as abc  ) "
+                          "xy  where qrrnum between 41 and 60 order by qrrnum",
+                          c.order, c.inner));
+  }
+  EXPECT_THAT(ErrorOf([&] { dbm->ChangeSqlForPagination("select a from t", true); }),
+              HasSubstr("Order by clause is must"));
+}
+
+TEST_F(OtherKinds, ConstraintErrorsGetTheApplicationsMessage) {
+  gf.QrConstraintExist = true;
+  gf.OraErrFrom = 20000;
+  gf.OraErrTo = 20999;
+  // The stand-in answers with the name that was looked up.
+  const struct {
+    const char *db, *error, *message;
+  } cases[] = {
+      {"ms sql", "Violation of PRIMARY KEY constraint 'PK_T'. Cannot insert", "pk_t"},
+      {"ms sql", "duplicate key row with unique index 'IX_A'", "ix_a"},
+      {"ms sql", "constraint", "constraint"},
+      {"mysql", "fails (`db`.`t`, CONSTRAINT `FK_1` FOREIGN KEY (`a`)", "fk_1"},
+      {"oracle", "ORA-00001: unique constraint (ANN.UQ_B) violated", "uq_b"},
+      {"oracle", "ORA-20010: Too late ORA-06512: at line 1", " Too late "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Connect(c.db).GetQuarneMsg(c.error), c.message);
+}
+
+TEST_F(OtherKinds, ARemoteLoginOpensNothing) {
+  gf.RemoteLogin = true;
+  gf.remotedbType = "access";
+  EXPECT_EQ(Connect("oracle").Connection->ConnectNo, -1);
+  EXPECT_EQ(gf.SQLLower, "lcase");
+  EXPECT_TRUE(database.logins.empty());
+}
+
+}  // namespace
+}  // namespace rvx::test
