@@ -1,0 +1,258 @@
+#include <fmt/core.h>
+
+#include "exchange_fixture.h"
+
+namespace rvx::test {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::SizeIs;
+using testing::StartsWith;
+
+class DownloadTest : public ExchangeTest {
+ protected:
+  DownloadTest() { site.Restart({{"xtype", "receive"}}); }
+
+  StringList Waiting() const { return remote().Names("site02/send"); }
+  StringList PacketRows() {
+    return site.database().Rows("select pktdate, fromsite, transid, recordid, status, pktid from recvpkts");
+  }
+};
+
+TEST_P(DownloadTest, EveryKindArrivesInBothSiteModes) {
+  int serial = 0;
+  for (const char* sitenos : {"", "1..1"}) {
+    site.Restart({{"sitenos", sitenos}});
+    const std::string id = std::to_string(++serial);
+    const std::string packet = PacketName(serial, 1, 2), marker = PacketName(serial, 2, 3);
+    const struct {
+      std::string remote, local, name, decoded;
+    } files[] = {
+        {"site02/send/", "recvpkts/", packet, "xml/" + Base(packet) + ".xml"},
+        {"site02/send/images/", "recvpkts/images/", id + "$-$png0102.pkt", "imgs/" + id + "0102.png"},
+        {"site02/send/attachments/", "recvpkts/attachments/", "Größe & " + id + "$-$doc0102.pkt",
+         "attach/Größe & " + id + "0102.doc"},
+        {"site02/send/fileattachments/", "recvpkts/fileattachments/", "A$$T-" + id + "-it's$-$pdf0102.pkt",
+         "attach/A$$T-" + id + "-it's0102.pdf"},
+        {"lost/", "lost/", marker},
+        {"patches/site02/", "recvpatches/", id + ".sql"},
+        {"structs/site02/", "structs/", id + ".xml"},
+        {"structs/site02/", "structs/", "c__s" + id + ".xml", "s" + id + ".xml"},
+    };
+    const auto bytes = [](const auto& file) { return file.decoded.empty() ? file.name : Compressed(file.name); };
+    for (const auto& file : files) remote().Write(file.remote + file.name, bytes(file));
+
+    const StringList lines = site.Cycle();
+
+    for (const auto& file : files) {
+      EXPECT_EQ(site.Read(file.local + file.name), bytes(file));
+      EXPECT_EQ(site.Read(file.local + (file.decoded.empty() ? file.name : file.decoded)), file.name);
+      EXPECT_FALSE(remote().Has(file.remote + file.name)) << file.name;
+    }
+    const std::string deleting = http() ? "Deleting file from Server" : "Deleting file from FTP";
+    EXPECT_THAT(
+        Transcript(lines),
+        HasSubstr(fmt::format("Downloading quarne/site02/send/{0}\nDownloaded file {1}{0} size ={2}\n"
+                              "Decoding file {0}\nDecoded into {1}xml/{3}.xml size =30\nUpdating status\n{4}\n",
+                              packet, (site / "recvpkts/").string(), bytes(files[0]).size(), Base(packet), deleting)));
+    EXPECT_THAT(LinesStarting(lines, "Deleting"), ElementsAre(deleting, http() ? "Deleting file from server" : deleting,
+                                                              deleting, deleting, deleting, deleting, deleting));
+    EXPECT_EQ(PacketRows().back(), Base(packet) + "|1|NA|0|Received|To be posted");
+    EXPECT_EQ(site.database().Value("select transid, attachmentid, attachmentfile, fromsite, status "
+                                    "from recvattachments where recordid = '" +
+                                    id + "'"),
+              "T|A|it's.pdf|1|Received from file server.");
+    EXPECT_EQ(server.Reports("Downloaded").back(), Base(packet));
+  }
+  EXPECT_THAT(site.Leftovers(), IsEmpty());
+
+  const StringList over_ftp = {"No data packets to receive.", "No images to receive.",
+                               "No attachements to receive",  "No file attachments to receive.",
+                               "No Lost packets to receive.", "No patches to receive.",
+                               "No structures to receive."};
+  EXPECT_EQ(LinesStarting(site.Cycle(), "No "), http() ? StringList(7, "No packets to receive") : over_ftp);
+}
+
+TEST_P(DownloadTest, TheLimitCountsOtherRangesButNotBadNamesMarkersOfOtherSitesOrPatches) {
+  site.Restart({{"sitenos", "1..1"}, {"maxpps", "2"}});
+  const std::string bad = "0000000000000000000000x102.pkt", foreign = PacketName(1, 3, 2);
+  for (const std::string& name : {bad, foreign}) remote().Write("site02/send/" + name, Compressed("<a/>"));
+  const std::string taken = Offer(2), left = Offer(3), marker = PacketName(9, 2, 1);
+  for (const std::string& name : {bad, PacketName(1, 1, 3), PacketName(2, 3, 2), marker}) {
+    remote().Write("lost/" + name, "");
+  }
+  for (const char* name : {"a.sql", "b.sql", "c.sql"}) remote().Write(std::string("patches/site02/") + name, "x");
+  // As long as a packet's name with three-digit sites.
+  const std::string ours = std::string(18, 'a') + "$-$png0102.pkt";
+  for (const std::string& name : {ours, std::string("b$-$png0302.pkt")}) {
+    remote().Write("site02/send/images/" + name, Compressed("x"));
+  }
+
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Skipping file " + bad), SizeIs(2));
+  EXPECT_THAT(Waiting(), ElementsAre(bad, foreign, left));
+  EXPECT_THAT(site.Names("lost"), ElementsAre(marker));
+  EXPECT_THAT(remote().Names("lost"), SizeIs(3));
+  EXPECT_THAT(site.Names("recvpatches"), SizeIs(3));
+  EXPECT_THAT(site.Names("recvpkts/images"), ElementsAre(ours));
+}
+
+TEST_P(DownloadTest, PacketsComeByPriorityOverFtpAndAsListedOverHttp) {
+  const std::string plain = Offer(1), urgent = PacketName(2, 1, 2, "001");
+  remote().Write("site02/send/" + urgent, Compressed("<a/>"));
+  site.Cycle();
+  EXPECT_THAT(server.Reports("Downloaded"),
+              ElementsAre(http() ? Base(plain) + "," + Base(urgent) : Base(urgent) + "," + Base(plain)));
+}
+
+TEST_P(DownloadTest, OnlyAWholeDecodeCounts) {
+  std::string content;
+  for (int i = 0; i < 20000; ++i) content += std::to_string(i);
+  const std::string whole = Compressed(content), packet = PacketName(1, 1, 2);
+  std::string flipped = whole;
+  flipped.back() ^= 1;
+  const std::pair<std::string, std::string> files[] = {
+      {"site02/send/" + packet, XmlOf(packet)},
+      {"site02/send/images/a$-$png0102.pkt", "recvpkts/images/imgs/a0102.png"},
+      {"site02/send/fileattachments/T-1-a$-$pdf0102.pkt", "recvpkts/fileattachments/attach/T-1-a0102.pdf"},
+      {"structs/site02/c__a.xml", "structs/a.xml"}};
+
+  for (const std::string& damaged : {whole.substr(0, whole.size() / 2), flipped}) {
+    for (const auto& [path, target] : files) remote().Write(path, damaged);
+    EXPECT_THAT(LinesStarting(site.Cycle(), "Error while decoding file "), SizeIs(4));
+    for (const auto& [path, target] : files) EXPECT_TRUE(remote().Has(path) && !site.Has(target)) << path;
+    EXPECT_THAT(site.Names("structs"), IsEmpty());
+    EXPECT_THAT(site.Names("empty"), IsEmpty());
+    EXPECT_THAT(PacketRows(), IsEmpty());
+    EXPECT_THAT(site.database().Rows("select * from recvattachments"), IsEmpty());
+    EXPECT_THAT(site.Leftovers(), IsEmpty());
+  }
+
+  for (const auto& [path, target] : files) remote().Write(path, whole);
+  site.Cycle();
+  for (const auto& [path, target] : files) EXPECT_TRUE(!remote().Has(path) && site.Read(target) == content) << path;
+}
+
+TEST_P(DownloadTest, EmptyFilesAreTreatedByTheirKind) {
+  const std::string packet = Offer(1, "");
+  remote().Write("site02/send/attachments/a$-$txt0102.pkt", Compressed(""));
+  const std::pair<std::string, std::string> structures[] = {
+      {"a.xml", ""}, {"b.xml", "<b/>"}, {"c__c.xml", Compressed("")}, {"c__d.xml", ""}, {"e.xml", "<e/>"}};
+  for (const auto& [name, bytes] : structures) remote().Write("structs/site02/" + name, bytes);
+
+  site.Cycle();
+  EXPECT_THAT(Waiting(), ElementsAre(packet));
+  EXPECT_EQ(site.Read(XmlOf(packet)), "");
+  EXPECT_THAT(PacketRows(), IsEmpty());
+  EXPECT_THAT(server.Reports("Downloaded"), ElementsAre(Base(packet)));
+  EXPECT_EQ(site.Read("recvpkts/attachments/attach/a0102.txt"), "");
+  EXPECT_THAT(site.Names("structs"), ElementsAre("b.xml"));
+  EXPECT_THAT(remote().Names("structs/site02"), ElementsAre("a.xml", "c__c.xml", "c__d.xml", "e.xml"));
+}
+
+TEST_P(DownloadTest, APacketOfSizeZeroIsAskedForAgainAndItsSecondComingUpdatesTheRow) {
+  const std::string packet = PacketName(1, 1, 2);
+  AgentSite sender(1, server.settings());
+  site.Restart({{"xtype", "both"}});
+  remote().Write("site02/send/" + packet, "");
+
+  site.Cycle();
+  EXPECT_THAT(PacketRows(), ElementsAre(Base(packet) + "|1|NULL|0|resend|NULL"));
+  EXPECT_THAT(Waiting(), IsEmpty());
+  EXPECT_THAT(site.Names("recvpkts"), IsEmpty());
+  site.Cycle();
+  sender.Cycle();
+  EXPECT_THAT(sender.Names("lost"), ElementsAre(packet));
+  EXPECT_THAT(remote().Names("lost"), IsEmpty());
+
+  sender.Write("sendpkts/" + packet, Compressed("<again/>"));
+  sender.Cycle();
+  site.Cycle();
+  EXPECT_EQ(site.Read(XmlOf(packet)), "<again/>");
+  EXPECT_THAT(PacketRows(), ElementsAre(Base(packet) + "|1|NA|0|Received|To be posted"));
+}
+
+TEST_P(DownloadTest, AFailedListingOrTransferLeavesTheFileAndGoesOn) {
+  const std::string refused = Offer(1), good = Offer(2);
+  server.Refuse(Request::List);
+  StringList lines = site.Cycle();
+  EXPECT_THAT(LinesStarting(lines, http() ? "Error while listing from Server" : "Error while listing from FTP"),
+              SizeIs(7));
+  EXPECT_THAT(lines, Contains(http() ? "No packets to receive" : "Path : quarne/site02/send/").Times(1));
+
+  server.Refuse(Request::Get, Base(refused));
+  lines = site.Cycle();
+  EXPECT_THAT(lines, Contains(StartsWith("Error while downloading file " + refused + (http() ? "" : ". \n\r"))));
+  EXPECT_THAT(lines, Contains("Error while downloading. System will try to download in the next cycle."));
+  EXPECT_THAT(Waiting(), ElementsAre(refused));
+  EXPECT_THAT(site.Names("recvpkts"), ElementsAre(good));
+}
+
+TEST_P(DownloadTest, AFailedDeletionEndsTheBatchExceptForPatches) {
+  const std::string first = Offer(1), second = Offer(2);
+  for (const char* name : {"a.sql", "b.sql"}) remote().Write(std::string("patches/site02/") + name, "x");
+  server.Refuse(Request::Delete);
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Error while deleting"),
+              ElementsAre(http() ? "Error while deleting from Server" : "Error while deleting from FTP"));
+  EXPECT_THAT(server.Reports("Downloaded"), ElementsAre(Base(first)));
+  EXPECT_THAT(site.Names("recvpatches"), SizeIs(2));
+}
+
+TEST_P(DownloadTest, ANameWhoseTargetWouldLeaveItsFolderIsSkipped) {
+  for (const char* path : {"structs/site02/c__..", "structs/site02/c__.", "site02/send/images/nomark0102.pkt"}) {
+    remote().Write(path, Compressed("x"));
+  }
+  const StringList lines = site.Cycle();
+  EXPECT_THAT(LinesStarting(lines, "Skipping file "), SizeIs(3));
+  EXPECT_THAT(LinesStarting(lines, "Downloading"), IsEmpty());
+}
+
+RVX_OVER_BOTH_TRANSPORTS(DownloadTest);
+
+using WebDownloadTest = DownloadTest;
+
+TEST_P(WebDownloadTest, AHostileListingWritesNothing) {
+  server.web().Answer("GetFiles", MemberReply("files", "../../evil0102.pkt,..,a\\b0102.pkt,a\nb0102.pkt,a~b0102.pkt"),
+                      "send~$");
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Skipping file "), SizeIs(5));
+  EXPECT_THAT(server.web().Calls("DownloadFile"), IsEmpty());
+}
+
+TEST_P(WebDownloadTest, AReplyWithoutAFileIsAFailureExceptForALostMarker) {
+  const std::string packet = Offer(1), marker = PacketName(1, 2, 1);
+  site.Write("recvpkts/" + packet, Compressed("<older/>"));
+  remote().Write("lost/" + marker, "");
+  remote().Write("patches/site02/a.sql", "x");
+  remote().Write("structs/site02/a.xml", "x");
+  server.web().Answer("DownloadFile", HttpReply());
+
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Error while downloading file "), SizeIs(3));
+  EXPECT_FALSE(site.Has(XmlOf(packet)));
+  EXPECT_THAT(site.Names("lost"), ElementsAre(marker));
+  ASSERT_THAT(server.web().Calls("DelFile"), SizeIs(1));
+  EXPECT_FALSE(remote().Has("lost/" + marker));
+}
+
+TEST_P(WebDownloadTest, ATransferThatIsCutOrStallsIsMadeUpFor) {
+  const std::string packet = Offer(1);
+  site.Restart({{"rvxtimeout", "1000"}});
+  for (const auto delivery : {HttpReply::Delivery::Cut, HttpReply::Delivery::Stalled}) {
+    HttpReply reply = MemberReply("file", std::string(4000, 'A'));
+    reply.delivery = delivery;
+    server.web().Answer("DownloadFile", reply);
+    EXPECT_THAT(site.Cycle(), Contains(StartsWith("Error while")));
+    EXPECT_THAT(Waiting(), ElementsAre(packet));
+    EXPECT_THAT(site.Names("recvpkts"), IsEmpty());
+  }
+  server.RefuseNothing();
+  site.Restart({{"rvxtimeout", ""}});
+  site.Cycle();
+  EXPECT_THAT(RecvStatuses(), ElementsAre("Received"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Over, WebDownloadTest, testing::Values(Transport::Http), testing::PrintToStringParamName());
+
+}  // namespace
+}  // namespace rvx::test
