@@ -4,7 +4,6 @@
 
 #include "data/db_manager.h"
 #include "foundation/file_helpers.h"
-#include "platform/numbers.h"
 #include "provider/checked_input.h"
 #include "provider/provider.h"
 #include "provider/provider_state.h"
@@ -57,14 +56,14 @@ std::string TQrProvider::ViewAttachment(const std::string& sname, const std::str
     if (!on_server.text.empty()) DownLoadFile(on_server.text, target);
   } else {
     const std::string where = fmt::format("{}={}and {}={}", state.Lower("Recordid"), state.Literal(recordid),
-                                          state.Lower("filename"), LowerLiteral(state, filename));
+                                          state.Lower("filename"), state.LowerLiteral(filename));
     dbm.ReadBlob("template", sname, where, target);
   }
   return target;
 }
 
 void TQrProvider::DeleteAttachments(const std::string& TblName, double Recid) {
-  ExecSQL("delete from " + TblName + " where recordid = :recid", FloatToStr(Recid), "n", false);
+  ExecSQL("delete from " + TblName + " where recordid = :recid", RecordIdText(Recid), "n", false);
 }
 
 void TQrProvider::DeleteAttachments(const std::string& QrnAttPath, const std::string& TransType, double Recid) {

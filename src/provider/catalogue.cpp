@@ -88,13 +88,12 @@ XmlDocument TQrProvider::GetAllStructures(const std::string& sname) {
 
 XmlDocument TQrProvider::GetPrintForms(const std::string& sname) {
   if (state_->gf.RemoteLogin) return RemoteGetPrintForms(sname);
-  const std::string owner = LowerCase(sname);
   XmlDocument list = BareRoot();
   const std::string sql =
       fmt::format("select distinct caption,name,printdoctype from prints where {} = {} and blobno=1 order by caption",
-                  state_->Lower("sname"), state_->Literal(owner));
+                  state_->Lower("sname"), state_->LowerLiteral(sname));
   AddEntries(list.Root(), *state_->x, sql, "caption");
-  state_->remote.CompleteList(list, requests::kServerPrintForms, {owner});
+  state_->remote.CompleteList(list, requests::kServerPrintForms, {LowerCase(sname)});
   return list;
 }
 

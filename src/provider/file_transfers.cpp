@@ -1,4 +1,4 @@
-// TQrProvider: copying files, and receiving them from the web service.
+// TQrProvider: copying files, and exchanging them with the web service.
 
 #include <fmt/core.h>
 
@@ -6,12 +6,36 @@
 #include "provider/checked_input.h"
 #include "provider/provider.h"
 #include "provider/provider_state.h"
+#include "provider/remote/requests.h"
 
 namespace rvx {
 namespace {
 
 fs::path InFolder(const std::string& folder, const std::string& name) {
   return LocalPath(folder + CheckedFileName(name));
+}
+
+// These two throw when the file cannot be opened, and only log what fails after that.
+
+std::string FIleToByteArray(const ProviderState& state, const fs::path& path) {
+  File file(path, File::Mode::Read);
+  std::string bytes;
+  try {
+    bytes.resize(file.Size());
+    bytes.resize(file.Read(bytes));
+  } catch (const EOSError& failure) {
+    state.LogFailure("FIleToByteArray", failure.what());
+  }
+  return bytes;
+}
+
+void ByteArrayToFIle(const ProviderState& state, std::string_view bytes, const fs::path& path) {
+  File file(path, File::Mode::Create);
+  try {
+    file.Write(bytes);
+  } catch (const EOSError& failure) {
+    state.LogFailure("ByteArrayToFIle", failure.what());
+  }
 }
 
 void CopyEntry(TDoDebug& debug, const fs::path& source, const fs::path& target) {
@@ -54,9 +78,16 @@ void TQrProvider::CopyFiles(const std::string& sFolder, const std::string& tFold
   }
 }
 
+std::string TQrProvider::UploadFile(const std::string& sname, const std::string& filename) {
+  const fs::path file = LocalPath(filename);
+  // Without a transport the content goes nowhere, but a file that is not there must still fail.
+  FIleToByteArray(*state_, file);
+  return state_->remote.Call(requests::kUploadFile, {sname, file.filename()}).text;
+}
+
 void TQrProvider::DownLoadFile(const std::string& /*filename*/, const std::string& tempfile) {
   state_->gf.DoDebug.Msg(">>Calling DownloadFile webservice");
-  WriteFile(LocalPath(tempfile), "");
+  ByteArrayToFIle(*state_, "", LocalPath(tempfile));
 }
 
 std::string TQrProvider::DownLoad(const std::string& /*filename*/, const std::string& tempfile) {

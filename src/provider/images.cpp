@@ -5,7 +5,6 @@
 #include "data/db_manager.h"
 #include "foundation/environment.h"
 #include "platform/files.h"
-#include "platform/numbers.h"
 #include "provider/checked_input.h"
 #include "provider/pictures.h"
 #include "provider/provider.h"
@@ -28,7 +27,7 @@ fs::path LibraryImage(TQrProvider& provider, const std::string& name) {
 LongValueRows PictureRows(const std::string& table, double recid, const std::string& ftype) {
   return {table,
           "recordid=" + RecordIdText(recid),
-          {{"recordid", FloatToStr(recid), "n"}, {"blobno", "1", "n"}, {"ftype", ftype}}};
+          {{"recordid", RecordIdText(recid), "n"}, {"blobno", "1", "n"}, {"ftype", ftype}}};
 }
 
 /// The rows of one of a record's named pictures.
@@ -103,6 +102,7 @@ void TQrProvider::SaveImage(const std::string& sname, const std::string& ftype, 
   const ScratchFile picture(*state_, "img", remote ? "." + ftype : "");
   Img.SaveToFile(picture.path);
   if (remote) {
+    state_->remote.s = picture.path;
     state_->remote.Call(requests::kSaveImage, {"img", sname, RecordIdText(recid), UploadFile("temp", picture.path)});
   } else {
     StoreFile(*state_, PictureRows(sname, recid, ftype), OldRow::Delete, "img", picture.path);

@@ -13,7 +13,7 @@ namespace rvx {
 namespace {
 
 std::string NamedForm(const ProviderState& state, const std::string& name) {
-  return state.Lower("name") + "=" + LowerLiteral(state, name);
+  return state.Lower("name") + "=" + state.LowerLiteral(name);
 }
 
 /// An imported file is named like "f1$inv.rtf", and its definition then names "inv".
@@ -79,7 +79,7 @@ void TQrProvider::DeletePrintForm(const std::string& sname, const std::string& n
 
 bool TQrProvider::CheckPrinForms(const std::string& transid) {
   const std::string sql =
-      "select name from prints where " + state_->Lower("sname") + "=" + LowerLiteral(*state_, "t" + transid);
+      "select name from prints where " + state_->Lower("sname") + "=" + state_->LowerLiteral("t" + transid);
   return !OpenBuffered(*state_->NewDataset(), sql).IsEmpty();
 }
 

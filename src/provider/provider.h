@@ -189,6 +189,8 @@ class TQrProvider {
                       const std::string& tFileName);
   /// An entry that cannot be copied, like a subfolder, is logged and skipped. A target path that is too long throws.
   void CopyFiles(const std::string& sFolder, const std::string& tFolder);
+  /// Hands a file to the service, and answers the server's name for it.
+  std::string UploadFile(const std::string& sname, const std::string& filename);
   /// No content is transferred, so `tempfile` is created empty.
   void DownLoadFile(const std::string& filename, const std::string& tempfile);
   /// Answers the path of the file that it wrote: in the cache when `tempfile` has a dot, else in the folder "temp".
@@ -300,8 +302,6 @@ class TQrProvider {
   void RemoteSaveAttachInfo(const std::string& strExp1, const std::string& wkid, const std::string& transid);
   /// Only checks that `XML` is well-formed. Answers the empty text.
   std::string remoteSetlanguage(const std::string& XML);
-  /// Hands a file to the service, and answers the server's name for it.
-  std::string UploadFile(const std::string& sname, const std::string& filename);
   /// Writes a text of the service to the trace, line by line, without a leading error element.
   void DebugMessage(const std::string& s);
   void SetMailVars(const XmlNode& /*n*/) {}

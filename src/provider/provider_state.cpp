@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "data/all_or_nothing.h"
 #include "data/db_manager.h"
 #include "foundation/sql_text.h"
 #include "platform/files.h"
@@ -20,11 +21,23 @@ std::string ProviderState::Lower(std::string_view expression) const {
   return fmt::format("{}({})", gf.SQLLower, expression);
 }
 
+std::string ProviderState::LowerLiteral(std::string_view text) const {
+  const std::string literal = Literal(LowerCase(text));
+  // Beyond ASCII, only the database knows what it makes of a capital.
+  return CharCount(text) == text.size() ? literal : Lower(literal);
+}
+
 std::string ProviderState::ServerStamp() const { return ConvertToDBDateTime(DbType(), dbm.GetServerDateTime()); }
 
 std::unique_ptr<TXDS> ProviderState::NewDataset() const { return dbm.GetXDS(); }
 
-void ProviderState::SparingTransaction(const std::function<void()>& work) const { work(); }
+void ProviderState::SparingTransaction(const std::function<void()>& work) const {
+  // Only PostgreSQL needs the savepoint, and on the others a change to a table would end it.
+  if (DbType() != "postgre" || !dbm.Connection->InTransaction()) return work();
+  AllOrNothing unit(dbm);
+  work();
+  unit.Commit();
+}
 
 Failure ProviderState::Attempt(std::string_view operation, const std::function<void()>& work) const {
   try {

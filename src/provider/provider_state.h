@@ -28,6 +28,8 @@ struct ProviderState {
   std::string Literal(std::string_view text) const;
   /// The database's lower-case function applied to `expression`.
   std::string Lower(std::string_view expression) const;
+  /// A literal to compare with a lower-cased column.
+  std::string LowerLiteral(std::string_view text) const;
   /// The server's time, as the definition tables store it.
   std::string ServerStamp() const;
 

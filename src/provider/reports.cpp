@@ -38,8 +38,7 @@ bool HasExtension(std::string_view name) {
 /// Literals of the names, each cut at its first dot.
 std::string QuotedNameList(const ProviderState& state, std::string_view list) {
   StringList names = LeadingFields(list);
-  for (std::string& name : names)
-    name = LowerLiteral(state, HasExtension(name) ? name.substr(0, name.find('.')) : name);
+  for (std::string& name : names) name = state.LowerLiteral(HasExtension(name) ? name.substr(0, name.find('.')) : name);
   return Join(names, ",");
 }
 
@@ -59,7 +58,7 @@ XmlDocument TQrProvider::GetPDFs(const std::string& stransid) {
   const XmlDocument stored = BareRoot();
   AddEntries(stored.Root(), *state.x,
              fmt::format("select distinct caption,name from pdfprops where {} = {}order by caption",
-                         state.Lower("transid"), LowerLiteral(state, stransid)),
+                         state.Lower("transid"), state.LowerLiteral(stransid)),
              "caption");
   AddMissingEntries(list, stored);
   return list;
@@ -83,8 +82,8 @@ void TQrProvider::SavePDFImages(const std::string& imgname, const std::string& p
     state.remote.Call(requests::kSavePDFImages, {imgname, pdfname, UploadFile("temp", filename)});
     return;
   }
-  const std::string where = fmt::format("{}={} and {}={}", state.Lower("pdfname"), LowerLiteral(state, pdfname),
-                                        state.Lower("name"), LowerLiteral(state, imgname));
+  const std::string where = fmt::format("{}={} and {}={}", state.Lower("pdfname"), state.LowerLiteral(pdfname),
+                                        state.Lower("name"), state.LowerLiteral(imgname));
   StoreFile(state, {"pdfimage", where, {{"name", imgname}, {"pdfname", pdfname}}}, OldRow::Update, "img",
             LocalPath(filename));
   TryDeleteFile(LocalPath(filename));
@@ -119,7 +118,7 @@ XmlDocument TQrProvider::GetFastReports(const std::string& stransid) {
 bool TQrProvider::CheckFastReport(const std::string& Outputs, const std::string& transid) {
   return HasRows(*state_,
                  fmt::format("Select distinct caption from qrfastlink where {} = {} and {} in ({}) Order by caption ",
-                             state_->Lower("transid"), LowerLiteral(*state_, transid), state_->Lower("output"),
+                             state_->Lower("transid"), state_->LowerLiteral(transid), state_->Lower("output"),
                              LowerCase(Outputs)));
 }
 

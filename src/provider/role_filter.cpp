@@ -12,7 +12,7 @@ bool HasDefaultRole(std::string_view userroles) { return std::ranges::count(Spli
 
 std::string GrantedNames(const ProviderState& state, std::string_view stype) {
   return fmt::format("(SELECT SNAME FROM QRUSERACCESS WHERE STYPE = {} AND RNAME IN ({}))", state.Literal(stype),
-                     state.gf.inuserroles);
+                     IsBlank(state.gf.inuserroles) ? "null" : state.gf.inuserroles);
 }
 
 }  // namespace rvx

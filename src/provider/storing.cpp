@@ -50,10 +50,4 @@ void SaveWhole(ProviderState& state, std::string_view operation, CallersTransact
   }
 }
 
-std::string LowerLiteral(const ProviderState& state, std::string_view text) {
-  const std::string literal = state.Literal(LowerCase(text));
-  // Beyond ASCII, only the database knows what it makes of a capital.
-  return CharCount(text) == text.size() ? literal : state.Lower(literal);
-}
-
 }  // namespace rvx

@@ -53,7 +53,4 @@ enum class CallersTransaction { Leave, End };
 void SaveWhole(ProviderState& state, std::string_view operation, CallersTransaction callers,
                const std::function<void()>& work);
 
-/// A literal to compare with a lower-cased column.
-std::string LowerLiteral(const ProviderState& state, std::string_view text);
-
 }  // namespace rvx

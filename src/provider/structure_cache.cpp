@@ -9,7 +9,14 @@ namespace rvx {
 
 fs::path StructureCache::Folder() const { return LocalPath(gf_.StartPath + "Structures/" + gf_.AppName); }
 
-fs::path StructureCache::PathOf(std::string_view file) const { return Folder() / CheckedFileName(file); }
+fs::path StructureCache::PathOf(std::string_view file) const {
+  fs::path path = Folder() / CheckedFileName(file);
+  if (FileExists(path)) return path;
+  for (const FolderEntry& entry : ListFolder(Folder(), file)) {
+    if (SameText(entry.name, file)) return Folder() / entry.name;
+  }
+  return path;
+}
 
 XmlDocument StructureCache::Load(std::string_view file) const {
   const fs::path path = PathOf(file);

@@ -16,6 +16,7 @@ class StructureCache {
   explicit StructureCache(const TGeneralFunctions& gf) : gf_(gf) {}
 
   std::filesystem::path Folder() const;
+  /// Definitions are found in any case, so a copy whose name differs only in case is the same copy.
   std::filesystem::path PathOf(std::string_view file) const;
 
   /// No document when the copy is missing or damaged.

@@ -122,7 +122,7 @@ class StructureReader {
 
   /// Opens the user's own definition, or else the one that all users share, and answers its condition.
   std::optional<std::string> FindRow() {
-    const std::string by_name = state_.Lower("name") + "=" + LowerLiteral(state_, wanted_.name);
+    const std::string by_name = state_.Lower("name") + "=" + state_.LowerLiteral(wanted_.name);
     StringList conditions = {by_name};
     if (wanted_.uname) {
       conditions = {by_name + "and username=" + state_.Literal(*wanted_.uname), by_name + "and username='all'"};

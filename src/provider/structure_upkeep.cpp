@@ -8,7 +8,6 @@
 #include "provider/provider.h"
 #include "provider/provider_state.h"
 #include "provider/remote/requests.h"
-#include "provider/storing.h"
 
 namespace rvx {
 namespace {
@@ -95,7 +94,7 @@ XmlDocument TQrProvider::B4SaveCheckExisting(const std::string& tname, const std
   XmlDocument list = BareRoot();
   AddEntries(list.Root(), *state.x,
              fmt::format("select name,caption from {} where blobno=1 and {} = {} order by {}", tname,
-                         state.Lower("name"), LowerLiteral(state, sname), state.Lower("caption")),
+                         state.Lower("name"), state.LowerLiteral(sname), state.Lower("caption")),
              "caption");
   state.remote.CompleteList(list, requests::kServerStructures, {sname});
   return list;

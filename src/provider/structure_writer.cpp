@@ -162,7 +162,16 @@ class StructureWriter {
       root_.SetAttribute(column, value);
       if (type == "c" || !value.empty()) rows_.columns.push_back({column, value, type});
     }
+    KeepPageAccess();
     return true;
+  }
+
+  /// The save replaces the page's rows, and a page that lost its category would be open to every user.
+  void KeepPageAccess() {
+    const TClientDataSet& page =
+        OpenBuffered(*state_.forcds, "select category,pagetype from qrpages where " + rows_.where);
+    for (const char* column : {"category", "pagetype"})
+      rows_.columns.push_back({column, page.FieldByName(column).AsString()});
   }
 
   void MarkVersion() const {

@@ -18,14 +18,14 @@ void SaveRow(const ProviderState& state, std::string_view table, std::string_vie
   // A write that failed has left its columns behind.
   x.ClearEdit();
   for (std::size_t i = 0; i < names.size(); ++i) x.Submit(names[i], values[i], "c");
-  x.AddOrEdit(table, state.Lower(names.front()) + "=" + state.Literal(LowerCase(values.front())));
+  x.AddOrEdit(table, state.Lower(names.front()) + "=" + state.LowerLiteral(values.front()));
 }
 
 }  // namespace
 
 XmlDocument TQrProvider::GetTreeViews(const std::string& TreeName) {
   const std::string sql = fmt::format("select viewname viewname from qrntreeviews where {} = {} order by 1",
-                                      state_->Lower("treename"), state_->Literal(LowerCase(TreeName)));
+                                      state_->Lower("treename"), state_->LowerLiteral(TreeName));
   XmlDocument list = BareRoot();
   int position = 0;
   for (TClientDataSet& views = OpenBuffered(*state_->forcds, sql); !views.Eof(); views.Next()) {

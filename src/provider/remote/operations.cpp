@@ -3,7 +3,6 @@
 #include <fmt/core.h>
 
 #include "platform/desktop.h"
-#include "platform/files.h"
 #include "provider/provider.h"
 #include "provider/provider_state.h"
 #include "provider/remote/requests.h"
@@ -114,11 +113,6 @@ void TQrProvider::RemoteSaveAttachInfo(const std::string& strExp1, const std::st
 std::string TQrProvider::remoteSetlanguage(const std::string& XML) {
   XmlDocument::Parse(XML);
   return "";
-}
-
-std::string TQrProvider::UploadFile(const std::string& sname, const std::string& filename) {
-  const File must_be_readable(LocalPath(filename), File::Mode::Read);
-  return state_->remote.Call(requests::kUploadFile, {sname, must_be_readable.path().filename()}).text;
 }
 
 void TQrProvider::DebugMessage(const std::string& s) { state_->remote.DebugMessage(s); }

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include "data/all_or_nothing.h"
+#include "provider/provider.h"
+#include "provider/provider_state.h"
+#include "support/recording_database.h"
+#include "support/recording_dialogs.h"
+#include "support/site.h"
+
+namespace rvx::test {
+
+/// A provider of the application "app" for the user "ann", with tracing on.
+class ProviderSession {
+ protected:
+  explicit ProviderSession(TDBManager& manager);
+
+  void SetRoles(const std::string& roles);
+  void RestartTrace();
+  std::string Trace() const;
+  std::string Log() const;
+  /// A path in the start folder, whose parent folder exists.
+  fs::path InSite(const std::string& relative) const;
+
+  RecordingDialogs dialogs;
+  TDBManager& dbm;
+  TGeneralFunctions& gf;
+  TQrProvider provider;
+  RemoteService& remote;
+};
+
+struct ConnectedSite {
+  explicit ConnectedSite(Engine engine) : site(engine) {}
+
+  Site site;
+  Client client{site};
+  TestDatabase& db = site.database();
+};
+
+class ProviderOnServer : public testing::TestWithParam<Engine>, protected ConnectedSite, protected ProviderSession {
+ protected:
+  ProviderOnServer() : ConnectedSite(GetParam()), ProviderSession(client.dbm()) {}
+};
+
+inline const auto kServers = testing::Values(Engine::Postgres, Engine::MariaDb);
+
+struct RecordedConnection {
+  RecordedConnection();
+
+  WorkingFolder folder;
+  RecordingDatabase database;
+  TDBManager manager;
+};
+
+/// For the kinds of database that cannot run in a test, and for operations that need none.
+class RecordedProvider : public testing::Test, protected RecordedConnection, protected ProviderSession {
+ protected:
+  RecordedProvider() : ProviderSession(manager) {}
+
+  void SetKind(const std::string& kind) { dbm.Connection->DbType = kind; }
+};
+
+/// Several chunks of every byte value, which differ with `seed` and do not compress.
+std::string Noise(unsigned seed, std::size_t size = 70'000);
+
+}  // namespace rvx::test
