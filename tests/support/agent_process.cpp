@@ -12,6 +12,10 @@ Command AgentCommand(const fs::path& site, const StringList& environment, const 
                   .environment = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR=" + site.string()},
                   .output = streams / "output",
                   .errors = streams / "errors"};
+  // A session bus would lead the tray icon to the developer's own desktop.
+  command.environment.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
+  command.environment.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" RVX_SOURCE_DIR
+                                "/tests/support/leaks.txt");
   command.environment.insert(command.environment.end(), environment.begin(), environment.end());
   return command;
 }
