@@ -1,0 +1,135 @@
+// What the adapters that talk to a server promise besides.
+
+#include <fmt/format.h>
+
+#include <future>
+#include <thread>
+
+#include "platform/sql/driver_fixture.h"
+#include "support/database_server.h"
+
+namespace rvx::test {
+namespace {
+
+using testing::ContainsRegex;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+class ServerContract : public DriverFixture {
+ protected:
+  static bool IsMariaDb() { return GetParam() == Engine::MariaDb; }
+};
+
+TEST_P(ServerContract, AConnectionClosedWhileIdleSendsNothingAndStaysLost) {
+  Insert(1);
+  database.DropConnections();
+  // Over ODBC the loss is looked for only after a pause.
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  const SqlError error = SqlErrorOf([&] { Insert(2); });
+  EXPECT_EQ(error.cause(), SqlError::Cause::NotConnected);
+  EXPECT_THAT(error.what(), HasSubstr("connection"));
+  EXPECT_FALSE(driver->IsAlive());
+  EXPECT_TRUE(SqlErrorOf([&] { Insert(3); }).ConnectionLost());
+  EXPECT_EQ(StoredIds(), "1");
+}
+
+TEST_P(ServerContract, AConnectionLostUnderAStatementSaysThatItMayHaveRun) {
+  const SqlError error = SqlErrorOf(
+      [&] { driver->Execute(IsMariaDb() ? "kill connection_id()" : "select pg_terminate_backend(pg_backend_pid())"); });
+  EXPECT_EQ(error.cause(), SqlError::Cause::LostInFlight) << error.what();
+  EXPECT_THAT(error.what(), HasSubstr("connection"));
+}
+
+TEST_P(ServerContract, ATransactionDiesWithItsConnection) {
+  driver->Begin();
+  Insert(1);
+  database.DropConnections();
+  EXPECT_TRUE(SqlErrorOf([&] { driver->Commit(); }).ConnectionLost());
+  EXPECT_TRUE(driver->InTransaction());
+  driver->Rollback();
+  EXPECT_FALSE(driver->InTransaction());
+  EXPECT_EQ(StoredIds(), "");
+}
+
+TEST_P(ServerContract, TheLoserOfADeadlockCannotStoreItsSecondHalf) {
+  Insert(1);
+  Insert(2);
+  const auto other = database.Connect();
+  const auto lock = [](SqlDriver& side, int id) {
+    side.Execute(fmt::format("update item set name = 'y' where id = {}", id));
+  };
+  const auto finish = [&](SqlDriver& side, int id) {
+    SqlErrorOf([&] { lock(side, id); });
+    SqlErrorOf([&] { side.Execute(fmt::format("insert into item values ({}, 'late')", id + 10)); });
+    SqlErrorOf([&] { side.Commit(); });
+    side.Rollback();
+  };
+  driver->Begin();
+  other->Begin();
+  lock(*driver, 1);
+  lock(*other, 2);
+  auto pending = std::async(std::launch::async, [&] { finish(*other, 1); });
+  finish(*driver, 2);
+  pending.get();
+  EXPECT_EQ(database.Value("select count(*) from item where name = 'late'"), "1");
+}
+
+TEST_P(ServerContract, ProceduresAnswerTheirOutputs) {
+  const std::string parameters = "(in a integer, in b varchar(20), out twice integer, out greeting varchar(40))";
+  const std::string body = " language plpgsql as $$ begin twice := a * 2; greeting := 'Hi ' || b; end $$;";
+  if (IsMariaDb()) {
+    driver->Execute("create procedure greet" + parameters +
+                    " begin select 1; set twice = a * 2, greeting = concat('Hi ', b); end");
+  } else {
+    // PostgreSQL's ODBC driver calls functions only.
+    database.Run("create function greet" + parameters + body);
+  }
+  EXPECT_THAT(driver->CallProcedure("GREET", {"21", "O'Neil\\é"}, 2), ElementsAre("42", "Hi O'Neil\\é"));
+  EXPECT_THROW(driver->CallProcedure("absent", {}, 1), SqlError);
+  EXPECT_THAT(SqlErrorOf([&] { driver->CallProcedure("greet(1); --", {}, 0); }).what(), HasSubstr("not a valid name"));
+  if (GetParam() != Engine::Postgres) return;
+  database.Run("create procedure hail" + ReplaceAll(parameters, "in a", "inout a") + body);
+  EXPECT_THAT(driver->CallProcedure("public.hail", {"4", "you"}, 1), ElementsAre("8"));
+}
+
+TEST_P(ServerContract, AFailedLoginNamesItsCauseButNotThePassword) {
+  const SqlLogin old_login = database.login();
+  database.SetPassword(" a;b=\"c}{'d ");
+  EXPECT_TRUE(database.Connect()->IsAlive());
+  const SqlError refused = SqlErrorOf([&] { ConnectSql(old_login); });
+  EXPECT_THAT(refused.what(), ContainsRegex("password authentication failed|Access denied"));
+  EXPECT_THAT(refused.what(), Not(HasSubstr("s3cret")));
+}
+
+INSTANTIATE_TEST_SUITE_P(, ServerContract, testing::Values(Engine::Postgres, Engine::MariaDb, Engine::Odbc),
+                         testing::PrintToStringParamName());
+
+TEST(ServerRestart, LosesOldConnectionsAndAcceptsNewOnes) {
+  for (const Engine engine : {Engine::Postgres, Engine::MariaDb}) {
+    DatabaseServer server(engine);
+    TestDatabase database(server);
+    database.Run("create table item (id integer); insert into item values (1)");
+    const auto driver = database.Connect();
+    server.Stop();
+    EXPECT_THAT(SqlErrorOf([&] { database.Connect(); }).what(), HasSubstr("127.0.0.1"));
+    server.Restart();
+    EXPECT_EQ(SqlErrorOf([&] { driver->Execute("delete from item"); }).cause(), SqlError::Cause::NotConnected);
+    EXPECT_EQ(database.Value("select id from item"), "1");
+  }
+}
+
+TEST(Postgres, UsesTheLoginSchemaAndReadsDatesWithTheDayFirst) {
+  TestDatabase database(Engine::Postgres);
+  database.Run("create schema books; create table books.entry (day date, body bytea, note text, done boolean)");
+  SqlLogin login = database.login();
+  login.parameters.emplace_back("SchemaName=Books");
+  const auto driver = ConnectSql(login);
+  driver->Execute("insert into entry values ('01/02/2024', :body, :note::text, true)",
+                  {{SqlValue::Text("c:\\101\\x"), SqlValue::Text("\\")}});
+  EXPECT_THAT(RowTexts(driver->Execute("select * from entry")), ElementsAre("2024-02-01|c:\\101\\x|\\|1"));
+  EXPECT_THROW(driver->Execute("update entry set note = :cut", {{SqlValue::Text({'a', '\0', 'b'})}}), SqlError);
+}
+
+}  // namespace
+}  // namespace rvx::test
