@@ -7,6 +7,7 @@
 
 #include "platform/date_time.h"
 #include "platform/field_type.h"
+#include "platform/sql/sql_scanner.h"
 
 namespace rvx {
 
@@ -18,10 +19,9 @@ std::string ConvertDateTime(std::string_view dbtype, TDateTime value);
 std::string SQLTrimLower(std::string_view dbtype);
 
 /// Lower-cases the name after each `keyword` (such as " from ", in lower case) and the first other mention of that
-/// name, and turns line breaks into spaces. Text literals stay as they are; with `backslash_escapes`, a "\" inside
-/// one takes the next character with it.
+/// name, and turns line breaks into spaces. Text literals stay as they are, and a comment keeps its line breaks.
 std::string CallChangeTableNametoLowercase(std::string_view sql, std::string_view keyword,
-                                           bool backslash_escapes = false);
+                                           SqlSyntax syntax = SqlSyntax::Standard);
 
 /// "Character", "Numeric", "Date", "Text", "Image" or "Unknown"; empty for a type that has no name.
 std::string GetDataType(TFieldType type);

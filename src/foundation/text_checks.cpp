@@ -21,8 +21,7 @@ constexpr std::string_view kKeywords =
     "hashchar;mandy;dayselapsed;timeelapsed;addtotime;addtodate;addtomonth;isemptyvalue;lastdayofmonth;validencodedate;"
     "eval;isempty;abs;makedate;formatdatetime;time;dayofdate;monthofdate;yearofdate;gen_id;total;sum;getmax;getvalue;"
     "getid;getrow;getrowcount;getcostrate;getadjustedamount;sumtill;getcell;getinteger;power;createdby;createdon;"
-    "qrnceil;"
-    "qrnfloor;days360;data;";
+    "qrnceil;qrnfloor;days360;data;";
 
 constexpr std::string_view kSystemVariables =
     ";username;recordid;finyrst;finyred;afinyrst;afinyred;usergroup;usergroupno;activerow;_maincurr;rolename;"

@@ -34,8 +34,22 @@ TEST_F(SqlText, LowersTableNamesAndLeavesLiteralsAlone) {
                             {"select X -- it's from Me\n from Cust", "select X -- it's from Me\n from cust"},
                             {"select X from ", "select X from "}};
   for (const auto& [sql, lowered] : cases) EXPECT_EQ(CallChangeTableNametoLowercase(sql, " from "), lowered);
-  EXPECT_EQ(CallChangeTableNametoLowercase(R"(insert into Log(A) values ('\' into Me', " into Me"))", " into ", true),
-            R"(insert into log(A) values ('\' into Me', " into Me"))");
+}
+
+TEST_F(SqlText, KnowsEachDialectsLiteralsAndCommentsWhenLowering) {
+  const struct {
+    SqlSyntax syntax;
+    const char *sql, *lowered;
+  } cases[] = {
+      {SqlSyntax::MySql, R"(select '\' from Me', " from Me" from Log)", R"(select '\' from Me', " from Me" from log)"},
+      {SqlSyntax::MySql, "select `Log`.A # it's\n from `Log`", "select `log`.A # it's\n from `log`"},
+      {SqlSyntax::Postgres, R"(select $$ from Me$$, E'\' from Me' from Log)",
+       R"(select $$ from Me$$, E'\' from Me' from log)"},
+      {SqlSyntax::Bracketed, "select [It's] from [My Log]", "select [It's] from [my log]"},
+  };
+  for (const auto& [syntax, sql, lowered] : cases) {
+    EXPECT_EQ(CallChangeTableNametoLowercase(sql, " from ", syntax), lowered);
+  }
 }
 
 TEST_F(SqlText, NamesFieldTypes) {

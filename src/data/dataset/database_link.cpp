@@ -96,7 +96,7 @@ std::string DatabaseLink::Literal(std::string_view text) const { return SqlLiter
 std::string DatabaseLink::DateText(TDateTime moment) const { return ConvertToDBDateTime(connection.DbType, moment); }
 
 std::string DatabaseLink::LowerTableNames(std::string_view sql, std::string_view keyword) const {
-  return CallChangeTableNametoLowercase(sql, keyword, SqlSyntaxOf(connection.DbType) == SqlSyntax::MySql);
+  return CallChangeTableNametoLowercase(sql, keyword, SqlSyntaxOf(connection.DbType));
 }
 
 void DatabaseLink::TraceParam(const TParam& param) const {
