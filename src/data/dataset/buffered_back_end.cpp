@@ -68,6 +68,7 @@ std::int64_t BufferedBackEnd::ExecuteCommand() {
 
 void BufferedBackEnd::Open() {
   TGeneralFunctions& gf = link_.gf;
+  Close();
   gf.sql_query.assign("csd query : ").append(cds_.CommandText());
   for (;;) {
     try {

@@ -1,7 +1,6 @@
 #include "data/command.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "data/connection.h"
 #include "foundation/session.h"
@@ -21,14 +20,11 @@ bool CodeContains(std::string_view sql, SqlSyntax syntax, std::string_view word)
 /// Reduces the line breaks and runs of spaces in code to one space. A line comment keeps the break that ends it.
 std::string OnOneLine(std::string_view sql, SqlSyntax syntax) {
   std::string line;
-  bool after_line_comment = false;
   for (const auto& [kind, text] : ScanSql(sql, syntax)) {
     if (kind != SqlSpan::Kind::Code) {
       line += text;
-      after_line_comment = kind == SqlSpan::Kind::Comment && !text.starts_with("/*") && !text.ends_with('\n');
       continue;
     }
-    if (std::exchange(after_line_comment, false)) line += '\n';
     for (const char c : text) {
       if (c != ' ' && c != '\r' && c != '\n') {
         line += c;

@@ -57,9 +57,10 @@ TXDS::TXDS(std::string_view SName, TConnection* c, TGeneralFunctions& gfun) : Co
   } else if (gfun.RemoteLogin) {
     state_->remote.emplace(CDS, state_->link);
   }
+  state_->datasets->insert(this);
 }
 
-TXDS::~TXDS() = default;
+TXDS::~TXDS() { state_->datasets->erase(this); }
 
 void TXDS::SetName(std::string_view name) {
   if (!name.empty() && !IsIdentifier(name)) throw Exception(QuotedStr(name) + " is not a valid dataset name");

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <set>
 
 #include "data/dataset/buffered_back_end.h"
 #include "data/dataset/database_link.h"
@@ -23,6 +25,8 @@ struct DatasetState {
 
   DatabaseLink link;
   SubmittedRow submitted{link};
+  /// The connection's list of its datasets.
+  std::shared_ptr<std::set<TXDS*>> datasets = link.connection.datasets;
   TXField xfield;
   TXParam XParam;
 

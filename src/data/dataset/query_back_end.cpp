@@ -84,6 +84,7 @@ void QueryBackEnd::Send() {
 }
 
 void QueryBackEnd::Open() {
+  rows_.Close();
   link_.Trace("{}", command_.text());
   LowerQueryTables();
   link_.gf.sql_query.assign(stack_.query_prefix).append(command_.text());

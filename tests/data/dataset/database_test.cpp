@@ -1,0 +1,189 @@
+// The dataset on real databases, directly and buffered.
+
+#include <tuple>
+
+#include "data/dataset/dataset_fixture.h"
+#include "platform/files.h"
+#include "support/database.h"
+
+namespace rvx::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+class DatasetOnDatabase : public DatasetFixture, public testing::WithParamInterface<std::tuple<Engine, bool>> {
+ protected:
+  void SetUp() override {
+    const bool maria = engine == Engine::MariaDb;
+    db.Run(std::string("create table item (id integer primary key, name varchar(80), qty numeric(19,2), due ") +
+           (maria ? "datetime" : "timestamp") + ", note text, picture " + (OnPostgres() ? "bytea" : "blob") + ");");
+    Connect(OnPostgres() ? "postgre" : maria ? "mysql" : "access", db.login());
+    x = Dataset(std::get<bool>(GetParam()));
+  }
+
+  bool OnPostgres() const { return engine == Engine::Postgres || engine == Engine::Odbc; }
+
+  void Add(int id, const std::string& name, const std::string& qty = "1", const std::string& due = "") {
+    x->Append("item");
+    x->Submit("id", std::to_string(id), "n");
+    x->Submit("name", name, "c");
+    x->Submit("qty", qty, "n");
+    x->Submit("due", due, "d");
+    x->Post();
+  }
+
+  Engine engine = std::get<Engine>(GetParam());
+  TestDatabase db{engine, folder.path()};
+  std::unique_ptr<TXDS> x;
+};
+
+class DatasetOnServer : public DatasetOnDatabase {};
+
+std::string NameOf(const testing::TestParamInfo<DatasetOnDatabase::ParamType>& info) {
+  return testing::PrintToString(std::get<Engine>(info.param)) + (std::get<bool>(info.param) ? "Buffered" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, DatasetOnDatabase,
+    testing::Combine(testing::Values(Engine::Postgres, Engine::MariaDb, Engine::Sqlite, Engine::Odbc), testing::Bool()),
+    NameOf);
+INSTANTIATE_TEST_SUITE_P(All, DatasetOnServer,
+                         testing::Combine(testing::Values(Engine::Postgres, Engine::MariaDb), testing::Bool()), NameOf);
+
+TEST_P(DatasetOnDatabase, WritesFindsAndDeletesRows) {
+  Add(1, "bolt", "12.5", "03/02/2024");
+  Add(2, "", "");
+  x->Submit("name", "nut", "c");
+  x->AddOrEdit("item", "id=1");
+  EXPECT_EQ(x->RowsAffected(), 1);
+  x->Submit("id", "3", "n");
+  x->AddOrEdit("item", "id=3");
+  EXPECT_THAT(OpenRows(*x, "select id, name, qty, due from item order by id"),
+              ElementsAre("1|nut|12.5|03/02/2024", "2||0|", "3|||"));
+
+  x->Edit("item", "");
+  x->Submit("qty", "7", "n");
+  x->Post();
+  EXPECT_EQ(x->RowsAffected(), 3);
+  x->DeleteRecord("item", "id<3");
+  EXPECT_EQ(x->RowsAffected(), 2);
+  EXPECT_FALSE(x->FindRecord("item", "id=1"));
+  EXPECT_TRUE(x->FindRecord("item", "id=3 and qty=7"));
+  EXPECT_THAT(Log(), IsEmpty());
+}
+
+TEST_P(DatasetOnDatabase, NoValueChangesTheStatement) {
+  gf.lowercase_tablenames = true;
+  const StringList names = {"O'Brien",   "ends with \\", "\\'); drop table item; --", "a~@#~b", "`",
+                            ":id ? ::x", "Grüße €",      "Sent From Home\r\nTwice"};
+  int id = 0;
+  for (const std::string& name : names) Add(++id, name);
+  EXPECT_EQ(db.Rows("select name from item where qty=1 order by id"), names);
+}
+
+TEST_P(DatasetOnDatabase, BindsParametersByLetter) {
+  Add(1, "it's", "2.5", "03/02/2024");
+  Add(2, "it's", "2.5", "02/03/2024");
+  SetStatement(*x, "select id, ':due' from item where name=:name and qty>=:qty and qty<=:QTY and due=:due");
+  x->AssignParam(0, "it's", "c");
+  x->AssignParam(1, "2.5", "n");
+  x->AssignParam(3, "03/02/2024", "d");
+  EXPECT_THAT(OpenRows(*x), ElementsAre("1|:due"));
+  x->close();
+  x->AssignParam(3, "02/03/2024", "d");
+  EXPECT_THAT(OpenRows(*x), ElementsAre("2|:due"));
+}
+
+TEST_P(DatasetOnDatabase, LongValuesComeBackAsTheyWentIn) {
+  Add(1, "a");
+  const std::string text = "  Grüße '\\ :x\r\n" + std::string(40000, 'x') + " \n";
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i);
+  WriteFile("in.bin", bytes);
+  x->WriteStream("note", "item", "id=1", text, false);
+  x->WriteBlob("picture", "item", "id=1", "in.bin");
+
+  const auto reader = Dataset();
+  reader->SetSqlText("select note, picture from item");
+  reader->open();
+  EXPECT_EQ(reader->ReadRaw("note"), text);
+  reader->ReadBlob("picture", "out.bin");
+  EXPECT_EQ(ReadFile("out.bin"), bytes);
+}
+
+TEST_P(DatasetOnDatabase, AnErrorThatOnlyMentionsAConnectionIsRaised) {
+  EXPECT_THAT(ErrorOf([&] { OpenRows(*x, "select * from connectinfo"); }), HasSubstr("connectinfo"));
+  SetStatement(*x, "delete from connectinfo");
+  EXPECT_THROW(x->execsql(), Exception);
+  x->Submit("id", "1", "n");
+  EXPECT_THROW(x->insert("connectinfo"), Exception);
+  EXPECT_EQ(reconnects, 0);
+}
+
+TEST_P(DatasetOnServer, EveryOperationOutlivesADroppedConnection) {
+  const std::function<void()> operations[] = {
+      [&] { Add(1, "once"); },
+      [&] { x->Edit("item", "id=1"), x->Submit("name", "sent", "c"), x->Post(); },
+      [&] { SetStatement(*x, "update item set qty=qty+1"), x->execsql(); },
+      [&] { x->WriteStream("note", "item", "id=1", "memo", false); },
+      [&] { EXPECT_TRUE(x->FindRecord("item", "id=1")); },
+      [&] { EXPECT_THAT(OpenRows(*x, "select name, qty, note from item"), ElementsAre("sent|2|memo")); },
+      [&] { x->DeleteRecord("item", "id=1"); },
+  };
+  for (const auto& operation : operations) {
+    db.DropConnections();
+    operation();
+  }
+  EXPECT_EQ(reconnects, std::ssize(operations));
+  EXPECT_EQ(db.Value("select count(*) from item"), "0");
+}
+
+TEST_P(DatasetOnServer, NothingOfADeadTransactionReachesTheNewConnection) {
+  connection.Sql().Begin();
+  Add(1, "debit");
+  db.DropConnections();
+  EXPECT_THROW(Add(2, "credit"), Exception);
+  EXPECT_THROW(Add(3, "a caller that carries on"), Exception);
+  EXPECT_EQ(db.Value("select count(*) from item"), "0");
+}
+
+TEST_P(DatasetOnServer, RunsAStoredProcedure) {
+  db.Run(OnPostgres() ? "create procedure pair(a int, b int, inout s int, inout p int) language plpgsql as "
+                        "$$ begin s := a + b; p := a * b; end $$;"
+                      : "DELIMITER //\ncreate procedure pair(a int, b int, out s int, out p int) "
+                        "begin set s = a + b; set p = a * b; end //\nDELIMITER ;\n");
+  EXPECT_EQ(x->StoredProcExec("Pair", "3~4~~9", "sum,product"), "sum=7~product=12~");
+  EXPECT_EQ(x->StoredProcExec("missing", "1", "a"), "");
+  EXPECT_THAT(Log(), HasSubstr("\\uXDS\\DStoredProcExec - "));
+  EXPECT_THAT(Trace(), HasSubstr("Error in stored procedure : MISSING\r\nError Message : "));
+}
+
+TEST_F(DatasetFixture, EveryPathLowersTableNamesOnMariaDb) {
+  TestDatabase db(Engine::MariaDb);
+  db.Run("create table item (id int, name varchar(20));");
+  Connect("mysql", db.login());
+  gf.lowercase_tablenames = true;
+  for (const bool buffered : {false, true}) {
+    const auto x = Dataset(buffered);
+    x->Submit("id", "1", "n");
+    x->AddOrEdit("Item", "id=1");
+    x->Submit("id", "2", "n");
+    x->AddOrEdit("Item", "id=1");
+    x->WriteStream("name", "Item", "id=2", "memo", false);
+    SetStatement(*x, "Update Item set id=id+1");
+    x->execsql();
+    EXPECT_THAT(OpenRows(*x, "select * from Item"), ElementsAre("3|memo"));
+    x->SetSqlText("select * from ITEM");
+    x->SetActive(true);
+    x->DeleteRecord("Item", "");
+  }
+  const auto x = Dataset(true);
+  x->CDS->SetCommandText("insert into Item (name) values (:name)");
+  x->CDS->Params().ParamByName("Name").SetAsString("direct");
+  EXPECT_EQ(x->CDS->Execute(), 1);
+}
+
+}  // namespace
+}  // namespace rvx::test
