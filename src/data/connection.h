@@ -18,6 +18,9 @@ using TXServerDate = std::function<TDateTime()>;
 
 /// A named connection: its definition, its numbers and, while it is open, its driver.
 struct TConnection {
+  /// The LastNo of a connection whose row of connectinfo could not be read.
+  static constexpr double kUnknownLastNo = -1;
+
   /// Replaces the driver; null closes the connection. A transaction that was open is lost with the old driver.
   void Attach(std::unique_ptr<SqlDriver> driver);
   bool Connected() const { return driver_ != nullptr; }

@@ -68,7 +68,7 @@ class TDBManager {
 
   // Record ids (record_ids.cpp)
 
-  /// Unique across sites and clients. Throws for a connection without a number, and for an id of over 15 digits.
+  /// Unique across sites and clients. Throws for a connection without its numbers, and for an id of over 15 digits.
   double Gen_id(TConnection* c);
   void SaveToConnectInfo(TConnection* c);
 

@@ -16,7 +16,17 @@ struct Kind {
   const char* driver;
 };
 
+/// What the manager's statements for Access need of the PostgreSQL database behind the ODBC source.
+constexpr const char* kAccessVocabulary = R"(
+create view dual as select 1 as one;
+create function lcase(text) returns text return lower($1);
+create function format(text, text) returns timestamp return to_timestamp($1, 'dd/mm/yyyy hh24:mi:ss')::timestamp;
+create function exceeds_days(interval, integer) returns boolean return $1 > $2 * interval '1 day';
+create operator > (leftarg = interval, rightarg = integer, function = exceeds_days);
+)";
+
 Kind KindOf(Engine engine) {
+  if (engine == Engine::Odbc) return {"postgresql", "access", "ado"};
   if (engine == Engine::Sqlite) return {"sqlite", "access", "ado"};
   return engine == Engine::MariaDb ? Kind{"mariadb", "mariadb", "dbx"} : Kind{"postgresql", "postgre", "dbx"};
 }
@@ -31,6 +41,7 @@ void Site::Prepare() {
   const Kind kind = KindOf(database_.engine());
   const fs::directory_iterator schema(fs::path(RVX_SOURCE_DIR) / "examples/schema" / kind.schema_folder);
   for (const fs::path& file : std::set<fs::path>(begin(schema), end(schema))) database_.Run(ReadFile(file));
+  if (database_.engine() == Engine::Odbc) database_.Run(kAccessVocabulary);
   SetProperties("");
 
   const std::string user = database_.name().empty() ? kConnection : database_.name();
@@ -54,6 +65,10 @@ Client::Client(const Site& site) {
   gf.QrProps = XmlDocument::Load("qrprops.xml");
   gf.LocalProps = gf.QrProps.Root();
   gf.connectionname = Site::kConnection;
+  if (site.database().engine() == Engine::Odbc) {
+    // The name of the Access source is fixed, so registering it would redirect every other site of the process.
+    odbc_source_.emplace([&site](const SqlLogin&) { return site.database().Connect(); });
+  }
   dbm_ = std::make_unique<TDBManager>();
   dbm_->SetMygf(gf);
   dbm_->ConnectToDatabase(Site::kConnection);

@@ -3,6 +3,7 @@
 // Sites on real databases. Link rvx_support_site, and name the CTest fixture `databases`.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,12 +22,13 @@ class Site {
   /// The name of its connection.
   static constexpr const char* kConnection = "site";
 
-  /// Any engine but Odbc.
+  /// With Odbc it is of the kind "access", which only a Client can reach, and no other process.
   explicit Site(Engine engine, int site_no = 1);
   explicit Site(DatabaseServer& server, int site_no = 1);
 
   const fs::path& folder() const { return folder_.path(); }
   TestDatabase& database() { return database_; }
+  const TestDatabase& database() const { return database_; }
   /// Replaces the children of "props" in the application properties, but for "envvar" with the site number.
   void SetProperties(std::string_view xml);
 
@@ -52,6 +54,7 @@ class Client {
 
  private:
   fs::path previous_folder_ = fs::current_path();
+  std::optional<ScopedSqlDriverFactory> odbc_source_;
   std::unique_ptr<TDBManager> dbm_;
 };
 

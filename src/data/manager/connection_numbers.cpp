@@ -82,20 +82,27 @@ void PreparePostgreSession(TConnection& connection) {
   SetSearchPath(connection.Sql(), connection);
 }
 
-/// A number whose running number could not be read is not taken, since its ids might have been used before.
-Allocation DrawOnce(TDBManager& dbm, const NumberSource& source) {
-  std::string_view step = source.source;
+/// Logs a failure of `step` under `tag`, and answers whether there was none.
+template <typename Step>
+bool Succeeds(const TDBManager& dbm, std::string_view tag, Step step) {
   try {
-    const int number = DrawNumber(dbm, source);
-    step = source.allocation;
-    if (number < 0) throw Exception("The number source answered " + std::to_string(number));
-    const double last = LastNumberOf(dbm, source, number);
-    if (source.kind == "postgre") PreparePostgreSession(*dbm.Connection);
-    return {number, last};
+    step();
+    return true;
   } catch (const Exception& failure) {
-    LogFailure(dbm, step, failure.what());
+    LogFailure(dbm, tag, failure.what());
+    return false;
+  }
+}
+
+/// A number is taken even when its row cannot be read: a client can do everything but make ids with it.
+Allocation DrawOnce(TDBManager& dbm, const NumberSource& source) {
+  Allocation drawn{-1, TConnection::kUnknownLastNo};
+  if (!Succeeds(dbm, source.source, [&] { drawn.number = DrawNumber(dbm, source); }) || drawn.number < 0) {
     throw Exception("Error in getting connection.");
   }
+  Succeeds(dbm, source.allocation, [&] { drawn.last = LastNumberOf(dbm, source, drawn.number); });
+  if (source.kind == "postgre") Succeeds(dbm, source.allocation, [&] { PreparePostgreSession(*dbm.Connection); });
+  return drawn;
 }
 
 Allocation FromSource(TDBManager& dbm, const NumberSource& source) {

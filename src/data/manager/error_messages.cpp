@@ -31,7 +31,7 @@ std::string_view IndexName(std::string_view message, std::string_view word) {
   name.remove_prefix(1);
   name = name.substr(0, Contains(name, " ") ? name.find(' ') : name.size() - 1);
   // With its closing quote, the name would match no row.
-  return name.ends_with('\'') || name.ends_with('`') ? name.substr(0, name.size() - 1) : name;
+  return name.substr(0, name.find_first_of("'`"));
 }
 
 std::string_view ConstraintName(std::string_view kind, std::string_view message) {

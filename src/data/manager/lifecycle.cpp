@@ -1,5 +1,7 @@
 #include <fmt/core.h>
 
+#include <utility>
+
 #include "data/manager/dialects.h"
 #include "data/manager/steps.h"
 #include "foundation/text.h"
@@ -43,6 +45,32 @@ bool TryReconnect(TDBManager& dbm) {
   }
   CurrentDialogs().SetBusy(false);
   return connected;
+}
+
+/// Makes a connection the current one for a scope.
+class MadeCurrent {
+ public:
+  MadeCurrent(TDBManager& dbm, TConnection* connection)
+      : dbm_(dbm), previous_(std::exchange(dbm.Connection, connection)) {}
+  MadeCurrent(const MadeCurrent&) = delete;
+  MadeCurrent& operator=(const MadeCurrent&) = delete;
+  ~MadeCurrent() { dbm_.Connection = previous_; }
+
+ private:
+  TDBManager& dbm_;
+  TConnection* previous_;
+};
+
+/// A dataset may be on another connection than the current one. Reconnecting the current one for it would never end.
+void BindCallbacks(TDBManager& dbm, TConnection* connection) {
+  connection->ReConnectToDatabase = [&dbm, connection] {
+    const MadeCurrent scope(dbm, connection);
+    return dbm.ReConnectToDatabase();
+  };
+  connection->ServerDateTime = [&dbm, connection] {
+    const MadeCurrent scope(dbm, connection);
+    return dbm.GetServerDateTime();
+  };
 }
 
 }  // namespace
@@ -93,6 +121,7 @@ void TDBManager::ConnectLocally(const std::string& name) {
   if (conXML) Connect.conXML = conXML;
   Connect.AddConnection(name);
   Connection = Connect.Connection;
+  BindCallbacks(*this, Connection);
   // A MariaDB record that has been connected before no longer says what it is.
   if (Connection->DbType != "mysql" || gf->dbase != "mariadb" || Connection->ConnectNo < 0)
     gf->dbase = Connection->DbType;

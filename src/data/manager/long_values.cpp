@@ -74,10 +74,10 @@ std::unique_ptr<TXDS> SelectChunks(TDBManager& dbm, const Place& place, bool cas
   return rows;
 }
 
-std::string JoinedText(TXDS& rows, const Place& place) {
+std::string JoinedText(TXDS& rows, const Place& place, bool to_file = false) {
   std::string text;
   for (rows.open(); !rows.eof(); rows.next()) text += rows.ReadRaw(place.column);
-  const bool keeps_blanks = rows.Connection->DbType == "ms sql" || place.table == "tstructs";
+  const bool keeps_blanks = rows.Connection->DbType == "ms sql" || (place.table == "tstructs" && !to_file);
   return keeps_blanks ? text : Trim(text);
 }
 
@@ -117,7 +117,8 @@ void TDBManager::WriteCLOB(std::string_view Fieldnm, std::string_view Tablenm, s
 void TDBManager::ReadMemo(std::string_view fname, std::string_view table, std::string_view where,
                           const fs::path& filename) {
   try {
-    WriteFileAtomically(filename, ReadMemo(fname, table, where));
+    const Place place{fname, table, where};
+    WriteFileAtomically(filename, JoinedText(*SelectChunks(*this, place, true), place, /*to_file=*/true));
   } catch (const Exception& failure) {
     LogFailure(*this, "ReadMemo", failure.what());
     throw;

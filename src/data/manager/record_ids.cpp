@@ -18,6 +18,15 @@ std::string Digits(double whole_number) { return fmt::format("{:.0f}", whole_num
 
 int WidthOf(double whole_number) { return static_cast<int>(Digits(whole_number).size()); }
 
+void RequireNumbers(const TConnection* c) {
+  if (c == nullptr || c->ConnectNo < 0) throw Exception("The connection has no connection number");
+  // Any guess could repeat the ids of an earlier client with the same number.
+  if (c->LastNo == TConnection::kUnknownLastNo) {
+    throw Exception(
+        fmt::format("The running number of connection {} could not be read from connectinfo", c->ConnectNo));
+  }
+}
+
 std::string IdText(const TGeneralFunctions& gf, const TConnection& c) {
   const std::string start =
       std::to_string(c.SiteNo) + LeftPad(std::to_string(c.ConnectNo), WidthOf(gf.MaxConnectNo), '0');
@@ -62,7 +71,7 @@ void SaveByDay(TDBManager& dbm, TConnection& c) {
 }  // namespace
 
 void TDBManager::SaveToConnectInfo(TConnection* c) {
-  if (c == nullptr || c->ConnectNo < 0) throw Exception("The connection has no connection number");
+  RequireNumbers(c);
   const auto save_at = [&](std::string_view now) {
     Update(*this, *c, fmt::format("update connectinfo set lastnumber=:lc,lastupdated={} where connectno = :cn", now));
   };
@@ -78,7 +87,7 @@ void TDBManager::SaveToConnectInfo(TConnection* c) {
 }
 
 double TDBManager::Gen_id(TConnection* c) {
-  if (c == nullptr || c->ConnectNo < 0) throw Exception("The connection has no connection number");
+  RequireNumbers(c);
   const std::string text = IdText(*gf, *c);
   const double id = StrToFloat(text);
   if (id >= kFirstInexactId) throw Exception("The record id " + text + " has too many digits to stay exact");

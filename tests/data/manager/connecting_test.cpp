@@ -33,7 +33,8 @@ class Connecting : public testing::TestWithParam<Engine> {
   Site site{GetParam(), 12};
 };
 
-INSTANTIATE_TEST_SUITE_P(On, Connecting, testing::Values(Engine::Postgres, Engine::MariaDb, Engine::Sqlite),
+INSTANTIATE_TEST_SUITE_P(On, Connecting,
+                         testing::Values(Engine::Postgres, Engine::MariaDb, Engine::Sqlite, Engine::Odbc),
                          testing::PrintToStringParamName());
 
 TEST_P(Connecting, TakesANumberAndReadsTheProperties) {
@@ -95,7 +96,7 @@ TEST_P(Connecting, SeveralProcessesDrawNoIdTwice) {
 
 TEST_P(Connecting, AFailureNamesItsCause) {
   const fs::path connections = site.folder() / "qrapps.xml";
-  if (GetParam() == Engine::Sqlite) {
+  if (GetParam() == Engine::Sqlite || GetParam() == Engine::Odbc) {
     site.database().Run("create table connecttemp (connecttempid integer);");
     EXPECT_EQ(ConnectError(), "Failed in Gateclose");
   } else {
@@ -164,6 +165,13 @@ TEST_P(Restarts, AreSurvivedButTakeTheOpenTransactionWithThem) {
     EXPECT_ANY_THROW(add());
     EXPECT_ANY_THROW(add());
     EXPECT_ANY_THROW(unit.Commit());
+  }
+  if (GetParam() == Engine::MariaDb) {
+    dbm.StartTransaction(Site::kConnection);
+    add();
+    site.database().DropConnections();
+    EXPECT_ANY_THROW(add());
+    EXPECT_THAT(ErrorOf([&] { dbm.Commit(Site::kConnection); }), HasSubstr("transaction was lost"));
   }
   server.Stop();
   dialogs.retry = [&] {

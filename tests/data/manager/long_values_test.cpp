@@ -12,7 +12,7 @@ constexpr const char* kRow = "name = 'a'";
 class LongValues : public testing::TestWithParam<Engine> {
  protected:
   LongValues() {
-    const bool postgres = GetParam() == Engine::Postgres;
+    const bool postgres = GetParam() == Engine::Postgres || GetParam() == Engine::Odbc;
     database.Run(
         std::string(
             "create table docs (name varchar(9), price numeric(5,2), day date, blobno integer check (blobno < 5),") +
@@ -35,7 +35,8 @@ class LongValues : public testing::TestWithParam<Engine> {
   TDBManager& dbm = client.dbm();
 };
 
-INSTANTIATE_TEST_SUITE_P(On, LongValues, testing::Values(Engine::Postgres, Engine::MariaDb, Engine::Sqlite),
+INSTANTIATE_TEST_SUITE_P(On, LongValues,
+                         testing::Values(Engine::Postgres, Engine::MariaDb, Engine::Sqlite, Engine::Odbc),
                          testing::PrintToStringParamName());
 
 TEST_P(LongValues, TextsComeBackAsTheyWentIn) {
@@ -55,6 +56,10 @@ TEST_P(LongValues, TextsComeBackAsTheyWentIn) {
     EXPECT_EQ(Rows(), rows);
   }
   EXPECT_EQ(dbm.ReadMemo("text", "docs", "name = 'b'"), "other");
+
+  dbm.WriteCLOB("text", "docs", "name = 'b'", "it's new");
+  dbm.WriteCLOB("text", "docs", "name = 'b'", "");
+  EXPECT_EQ(dbm.ReadMemo("text", "docs", "name = 'b'"), "it's new");
 }
 
 TEST_P(LongValues, BytesComeBackAsTheyWentIn) {
@@ -91,7 +96,7 @@ TEST_P(LongValues, QueriesArePagedAndErrorsLogged) {
   client.gf.pagination_pageno = 2;
   client.gf.pagination_pagesize = 1;
   const std::string all = "select name from docs order by name";
-  if (GetParam() != Engine::Sqlite) {
+  if (dbm.Connection->DbType != "access") {
     EXPECT_EQ(database.Rows(dbm.ChangeSqlForPagination(all, false)), StringList{"b"});
     EXPECT_EQ(database.Value(dbm.ChangeSqlForPagination(all, true)), "2");
   }

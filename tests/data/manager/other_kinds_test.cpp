@@ -16,6 +16,7 @@ namespace rvx::test {
 namespace {
 
 using testing::Contains;
+using testing::ElementsAre;
 using testing::HasSubstr;
 
 class OtherKinds : public testing::Test {
@@ -37,8 +38,8 @@ class OtherKinds : public testing::Test {
     dbm = std::make_unique<TDBManager>();
     dbm->SetMygf(gf);
     dbm->conXML =
-        XmlDocument::Parse(fmt::format("<c><db>{}</db><driver>{}</driver><dbuser>Ann</dbuser><dbcon>srv</dbcon>{}</c>",
-                                       db, db == "ms sql" ? "ADO" : "dbx", more));
+        XmlDocument::Parse(fmt::format("<c><db>{}</db><driver>{}</driver><dbuser>{}</dbuser><dbcon>srv</dbcon>{}</c>",
+                                       db, db == "ms sql" ? "ADO" : "dbx", user, more));
     dbm->MsWinAuth = system_login;
     dbm->ConnectToDatabase("site");
     return *dbm;
@@ -50,6 +51,7 @@ class OtherKinds : public testing::Test {
   RecordingDatabase database;
   TGeneralFunctions gf;
   std::unique_ptr<TDBManager> dbm;
+  std::string user = "Ann";
   int drawn = 4;
   bool system_login = false;
 };
@@ -85,7 +87,7 @@ TEST_F(OtherKinds, OracleSkipsAUsedUpNumberAndExplainsItsFailures) {
   EXPECT_THAT(database.Sql(),
               Contains("insert into connectinfo (connectno, lastnumber, lastupdated ) values (6,0,sysdate)"));
 
-  database.Fail("lastnumber from", SqlError("no such table"));
+  database.Fail("NextVal", SqlError("no such sequence"));
   EXPECT_EQ(ErrorOf([&] { Connect("oracle"); }), "Error in getting connection.");
   database.on_connect = [](const SqlLogin&) {
     throw SqlError("ORA-01017: invalid username/password; logon denied", SqlError::Cause::NotConnected, -1);
@@ -150,12 +152,65 @@ TEST_F(OtherKinds, ConstraintErrorsGetTheApplicationsMessage) {
   } cases[] = {
       {"ms sql", "Violation of PRIMARY KEY constraint 'PK_T'. Cannot insert", "pk_t"},
       {"ms sql", "duplicate key row with unique index 'IX_A'", "ix_a"},
+      {"ms sql", "with unique index 'IX_B'. The duplicate key value is (1).", "ix_b"},
       {"ms sql", "constraint", "constraint"},
       {"mysql", "fails (`db`.`t`, CONSTRAINT `FK_1` FOREIGN KEY (`a`)", "fk_1"},
       {"oracle", "ORA-00001: unique constraint (ANN.UQ_B) violated", "uq_b"},
       {"oracle", "ORA-20010: Too late ORA-06512: at line 1", " Too late "},
   };
   for (const auto& c : cases) EXPECT_EQ(Connect(c.db).GetQuarneMsg(c.error), c.message);
+}
+
+TEST_F(OtherKinds, ALoginMayNameItsDatabaseAndSchema) {
+  database.Answer("lowercasetablename", MakeResult({{"lowercasetablename"}}, {{"1"}}));
+  WriteFile("ann.pwd", EncryptPwd("pw"));
+  user = "Ann\\Books\\My Schema";
+  Connect("postgre");
+  EXPECT_THAT(database.logins.back().parameters,
+              ElementsAre("SchemaName=my schema", "User_Name=ann", "Password=pw", "Database=books", "HostName=srv"));
+  EXPECT_THAT(database.Sql(), Contains("SET SEARCH_PATH TO ann,\"my schema\",public"));
+
+  user = "Ann\\Books";
+  Connect("mysql");
+  EXPECT_THAT(database.logins.back().parameters,
+              ElementsAre("unicode=True", "User_Name=ann", "Password=pw", "Database=books", "HostName=srv"));
+  EXPECT_THAT(database.Sql(), Contains(" Select nextval('connectno') "));
+  EXPECT_FALSE(gf.lowercase_tablenames);
+
+  gf.dbmflag = "qrnman";
+  user = "root";
+  EXPECT_EQ(Connect("mysql", "<pwd>Plain</pwd>").Connection->ConnectNo, -1);
+  EXPECT_THAT(database.logins.back().parameters,
+              ElementsAre("unicode=True", "User_Name=root", "Password=Plain", "Database=", "HostName=srv"));
+}
+
+TEST_F(OtherKinds, ADatasetReconnectsItsOwnConnection) {
+  const auto statement = Connect("oracle").GetXDS();
+  dbm->ConnectToDatabase("second");
+  dbm->StartTransaction("second");
+  database.on_connect = [this](const SqlLogin&) {
+    if (database.logins.size() > 3) throw std::logic_error("The wrong connection is opened again and again");
+  };
+  database.Fail("delete", SqlError("connection lost", SqlError::Cause::NotConnected));
+  statement->SetSqlText("delete from t");
+  statement->execsql();
+  EXPECT_EQ(dbm->Connection->ConnectionName, "second");
+  EXPECT_NO_THROW(dbm->Commit("second"));
+}
+
+TEST_F(OtherKinds, OnlyALostConnectionMakesATransactionStartAgain) {
+  Connect("ms sql");
+  database.Fail("BEGIN", SqlError("no memory for the link"));
+  dbm->StartTransaction("site");
+  EXPECT_FALSE(dbm->InTransaction());
+  database.Fail("BEGIN", SqlError("connection lost", SqlError::Cause::LostInFlight));
+  dbm->StartTransaction("site");
+  EXPECT_TRUE(dbm->InTransaction());
+  EXPECT_EQ(database.logins.size(), 2U);
+
+  database.Fail("COMMIT", SqlError("refused"));
+  EXPECT_EQ(ErrorOf([&] { dbm->Commit("site"); }), "refused");
+  EXPECT_THAT(ReadFile(TDoDebug::kDefaultFile), HasSubstr("\\uDBManager\\Commit - -1"));
 }
 
 TEST_F(OtherKinds, ARemoteLoginOpensNothing) {
