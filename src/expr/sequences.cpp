@@ -75,9 +75,9 @@ class SequenceRow {
       // A unit of its own, because PostgreSQL would refuse everything else in the unit where a statement failed.
       Atomically(dbm, [&] { return provider_.ExecSQL(insert, "", "", false).Xml(); });
       return true;
-    } catch (const Exception& failure) {
+    } catch (const SqlError& failure) {
       gf_.LogFailure("uParse", "GetPrefixFieldValue", failure.what());
-      if (ContainsText(failure.what(), "unique") || ContainsText(failure.what(), "duplicate")) return false;
+      if (failure.IsDuplicateKey() || ContainsText(failure.what(), "unique")) return false;
       throw;
     }
   }

@@ -74,6 +74,8 @@ class TGeneralFunctions : public SessionNumbering,
   double strtofloatz(std::string_view text) const;
   int strtointz(std::string_view text) const;
   TDateTime strtodtz(std::string_view text) const;
+  /// The SQL expression for `moment` on that kind of database.
+  std::string DateLiteral(std::string_view dbtype, TDateTime moment) const;
   /// Rewrites a date of that kind of database in the short date pattern; empty for a kind without a known order.
   std::string ToShortDateFormat(std::string_view dbtype, std::string_view date) const;
   /// Completes a partly typed date from today's.

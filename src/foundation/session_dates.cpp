@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "foundation/session.h"
+#include "foundation/sql_text.h"
 #include "foundation/text.h"
 #include "platform/numbers.h"
 
@@ -63,6 +64,10 @@ std::string TGeneralFunctions::IsEmptyValue(std::string_view value, std::string_
   const char separator = ShortDateFormat.DateSeparator;
   const bool is_blank_date = SameText(data_type, "d") && text == std::string{separator, ' ', ' ', separator};
   return text.empty() || SameText(text, "null") || is_blank_date ? "T" : "F";
+}
+
+std::string TGeneralFunctions::DateLiteral(std::string_view dbtype, TDateTime moment) const {
+  return ReplaceAll(DbDateString, ":value", ConvertToDBDateTime(dbtype, moment));
 }
 
 std::string TGeneralFunctions::ToShortDateFormat(std::string_view dbtype, std::string_view date) const {

@@ -28,6 +28,12 @@ std::string GetNthString(std::string_view list, int position, std::string_view s
   return std::string(list.substr(0, list.find(separator)));
 }
 
+StringList LeadingFields(std::string_view list) {
+  StringList fields = Split(list, ",");
+  fields.erase(std::ranges::find(fields, ""), fields.end());
+  return fields;
+}
+
 StringList SplitString(std::string_view text, std::string_view delimiter) {
   StringList pieces = CharCount(delimiter) == 1 ? Split(text, delimiter) : StringList{std::string(text)};
   if (pieces.back().empty()) pieces.pop_back();

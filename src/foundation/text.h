@@ -12,6 +12,8 @@ namespace rvx {
 /// One field of a list, neither trimmed nor unquoted. Empty outside the list and for an empty separator.
 std::string GetNthString(std::string_view list, int position, char separator = ',');
 std::string GetNthString(std::string_view list, int position, std::string_view separator);
+/// The fields of a comma list, up to the first empty one.
+StringList LeadingFields(std::string_view list);
 /// Every piece but an empty last one. A delimiter that is not one character never matches.
 StringList SplitString(std::string_view text, std::string_view delimiter);
 

@@ -6,7 +6,6 @@
 #include "data/dataset.h"
 #include "data/db_manager.h"
 #include "foundation/session.h"
-#include "foundation/sql_text.h"
 #include "platform/desktop.h"
 #include "platform/numbers.h"
 #include "provider/provider.h"
@@ -61,22 +60,27 @@ std::vector<Demand> PlanInputs::OpenDemand(TDateTime start, TDateTime end) {
 
 std::string PlanInputs::FindBOMId(const std::string& item) {
   gf_.DoDebug.Msg("i - " + item);
+  if (const auto known = bills_.find(item); known != bills_.end()) return known->second;
   bill_->AssignParam(0, item, "n");
   bill_->open();
-  return bill_->CDS->Fields().front().AsString();
+  return bills_[item] = bill_->CDS->Fields().front().AsString();
 }
 
-std::vector<TreeRow> PlanInputs::OpenBOMTree(const Demand& demand) {
+const std::vector<TreeRow>& PlanInputs::OpenBOMTree(const Demand& demand) {
   const std::string bill = demand.bill ? *demand.bill : FindBOMId(demand.item);
-  const std::string connection = std::to_string(gf_.SesCount);
   gf_.DoDebug.Msg("bomid - " + bill);
-  gf_.DoDebug.Msg("connectno - " + connection);
+  gf_.DoDebug.Msg("connectno - " + std::to_string(gf_.SesCount));
+  if (!trees_.contains(bill)) trees_.emplace(bill, ReadTree(bill));
+  return trees_.at(bill);
+}
+
+std::vector<TreeRow> PlanInputs::ReadTree(const std::string& bill) {
   TClientDataSet& rows = *tree_->CDS;
   TParam& bill_param = rows.Params().ParamByName("bomid");
   // PostgreSQL would refuse to compare a numeric id with an empty text.
   if (bill.empty()) return {};
   bill_param.SetAsString(bill);
-  if (rows.Params().Count() > 1) rows.Params().ParamByName("connectno").SetAsString(connection);
+  if (rows.Params().Count() > 1) rows.Params().ParamByName("connectno").SetAsString(std::to_string(gf_.SesCount));
   tree_->open();
 
   std::vector<TreeRow> tree;
@@ -120,9 +124,7 @@ double PlanInputs::GetScheduledReceipts(double item, TDateTime from, TDateTime t
 }
 
 void PlanInputs::TraceDate(std::string_view label, TDateTime date) const {
-  if (!gf_.DoDebug.Active()) return;
-  const std::string text = ConvertToDBDateTime(dbm_.Connection->DbType, date);
-  gf_.DoDebug.Msg(std::string(label) + ReplaceAll(gf_.DbDateString, ":value", text));
+  if (gf_.DoDebug.Active()) gf_.DoDebug.Msg(std::string(label) + gf_.DateLiteral(dbm_.Connection->DbType, date));
 }
 
 }  // namespace rvx

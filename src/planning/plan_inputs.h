@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,8 +39,8 @@ class PlanInputs : public Inventory {
   ~PlanInputs() override;
 
   std::vector<Demand> OpenDemand(TDateTime start, TDateTime end);
-  /// In tree order; empty for an item without a bill.
-  std::vector<TreeRow> OpenBOMTree(const Demand& demand);
+  /// In tree order; empty for an item without a bill. Each bill is read once.
+  const std::vector<TreeRow>& OpenBOMTree(const Demand& demand);
 
   double GetStock(double item) override;
   StockParams GetStockParams(double item) override;
@@ -47,12 +48,16 @@ class PlanInputs : public Inventory {
 
  private:
   std::string FindBOMId(const std::string& item);
+  std::vector<TreeRow> ReadTree(const std::string& bill);
   void OpenForItem(TXDS& query, double item);
   void TraceDate(std::string_view label, TDateTime date) const;
 
   TDBManager& dbm_;
   TGeneralFunctions& gf_;
   std::unique_ptr<TXDS> bill_, tree_, receipts_, stock_, stock_params_;
+  /// By item and by bill.
+  std::map<std::string, std::string> bills_;
+  std::map<std::string, std::vector<TreeRow>> trees_;
 };
 
 }  // namespace rvx

@@ -85,15 +85,6 @@ TimeOfDay DecodeTime(TDateTime value) {
 
 int DayOfWeek(TDateTime value) { return static_cast<int>(chrono::weekday(ToMoment(value).day).c_encoding()) + 1; }
 
-TDateTime IncMonth(TDateTime value, int months) {
-  CalendarDate date = DecodeDate(value);
-  const long long month_number = std::max(date.year * 12LL + date.month - 1 + months, 0LL);
-  date.year = static_cast<int>(month_number / 12);
-  date.month = static_cast<int>(month_number % 12) + 1;
-  date.day = std::min(date.day, DaysInMonth(date.year, date.month));
-  return EncodeDateTime(date, DecodeTime(value));
-}
-
 TDateTime Now() {
   std::timespec now{};
   std::timespec_get(&now, TIME_UTC);

@@ -40,8 +40,6 @@ TimeOfDay DecodeTime(TDateTime value);
 int DaysInMonth(int year, int month);
 /// 1 for Sunday to 7 for Saturday.
 int DayOfWeek(TDateTime value);
-/// Keeps the time of day. A day that the new month lacks becomes its last.
-TDateTime IncMonth(TDateTime value, int months);
 
 TDateTime Now();
 TDateTime Today();
@@ -68,7 +66,6 @@ std::optional<TDateTime> TryStrToTime(std::string_view text, const TFormatSettin
 /// A date, a time, or a date followed by a time.
 std::optional<TDateTime> TryStrToDateTime(std::string_view text, const TFormatSettings& settings = FormatSettings());
 TDateTime StrToDate(std::string_view text, const TFormatSettings& settings = FormatSettings());
-TDateTime StrToTime(std::string_view text, const TFormatSettings& settings = FormatSettings());
 TDateTime StrToDateTime(std::string_view text, const TFormatSettings& settings = FormatSettings());
 
 }  // namespace rvx

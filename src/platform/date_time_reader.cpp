@@ -125,10 +125,6 @@ TDateTime StrToDate(std::string_view text, const TFormatSettings& settings) {
   return Required(TryStrToDate(text, settings), text, "date");
 }
 
-TDateTime StrToTime(std::string_view text, const TFormatSettings& settings) {
-  return Required(TryStrToTime(text, settings), text, "time");
-}
-
 TDateTime StrToDateTime(std::string_view text, const TFormatSettings& settings) {
   return Required(TryStrToDateTime(text, settings), text, "date and time");
 }

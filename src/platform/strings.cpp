@@ -21,6 +21,11 @@ bool IsBlank(std::string_view text) { return TrimView(text).empty(); }
 
 bool IsDigits(std::string_view text) { return !text.empty() && std::ranges::all_of(text, IsDigit); }
 
+bool IsIdentifier(std::string_view text) {
+  const auto is_allowed = [](char c) { return IsLetter(c) || IsDigit(c) || c == '_'; };
+  return !text.empty() && !IsDigit(text.front()) && std::ranges::all_of(text, is_allowed);
+}
+
 std::string LowerCase(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = LowerCase(c);

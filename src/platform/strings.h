@@ -25,6 +25,8 @@ std::string Trim(std::string_view text);
 bool IsBlank(std::string_view text);
 /// True for one or more digits and nothing else.
 bool IsDigits(std::string_view text);
+/// True for ASCII letters, digits and underscores with no digit first.
+bool IsIdentifier(std::string_view text);
 
 /// Case changes touch the ASCII letters only, so byte positions stay valid.
 std::string LowerCase(std::string_view text);

@@ -135,10 +135,6 @@ XmlNode XmlNode::AddCopy(const XmlNode& source) const {
   return {document_, pugi::xml_node(Writable()).append_copy(pugi::xml_node(source.node_)).internal_object()};
 }
 
-void XmlNode::RemoveChild(const XmlNode& child) const {
-  pugi::xml_node(Writable()).remove_child(pugi::xml_node(child.node_));
-}
-
 std::string XmlNode::Xml() const { return Printed(pugi::xml_node(node_), pugi::format_raw); }
 
 XmlDocument XmlDocument::WithoutRoot() {

@@ -50,8 +50,6 @@ class XmlNode {
   XmlNode AddChild(std::string_view name, std::string_view text = {}) const;
   /// Appends a deep copy of an element of any document.
   XmlNode AddCopy(const XmlNode& source) const;
-  /// Handles to `child` and to anything below it must not be used afterwards.
-  void RemoveChild(const XmlNode& child) const;
 
   /// The element and its content as text, without indentation.
   std::string Xml() const;

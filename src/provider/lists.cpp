@@ -26,10 +26,4 @@ void AddMissingEntries(const XmlDocument& list, const XmlDocument& other) {
   }
 }
 
-StringList LeadingFields(std::string_view comma_list) {
-  StringList fields = Split(comma_list, ",");
-  fields.erase(std::ranges::find(fields, ""), fields.end());
-  return fields;
-}
-
 }  // namespace rvx

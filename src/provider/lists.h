@@ -4,7 +4,6 @@
 
 #include <string_view>
 
-#include "platform/strings.h"
 #include "platform/xml.h"
 
 namespace rvx {
@@ -18,8 +17,5 @@ inline XmlDocument BareRoot() { return XmlDocument::WithRoot("root"); }
 void AddEntries(const XmlNode& parent, TXDS& dataset, std::string_view sql, std::string_view text_column);
 /// Appends the entries of `other` whose names `list` lacks. A document without a root takes and gives nothing.
 void AddMissingEntries(const XmlDocument& list, const XmlDocument& other);
-
-/// The fields of a comma list, up to the first empty one.
-StringList LeadingFields(std::string_view comma_list);
 
 }  // namespace rvx

@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 
+#include "foundation/text.h"
 #include "provider/lists.h"
 #include "provider/page_header.h"
 #include "provider/provider_state.h"

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "foundation/text.h"
 #include "platform/files.h"
 #include "provider/checked_input.h"
 #include "provider/lists.h"

@@ -4,6 +4,7 @@
 
 #include "data/all_or_nothing.h"
 #include "data/db_manager.h"
+#include "foundation/text.h"
 #include "platform/files.h"
 #include "provider/lists.h"
 #include "provider/provider.h"

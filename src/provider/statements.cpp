@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/db_manager.h"
+#include "foundation/text.h"
 #include "platform/files.h"
 #include "platform/sql/sql_scanner.h"
 #include "provider/lists.h"

@@ -17,7 +17,6 @@ TEST(DateTime, CountsDaysFromTheEndOf1899) {
   EXPECT_EQ(DateTimeToStr(-1.25), "29/12/1899 06:00:00");
   EXPECT_EQ(StrToDateTime("29/12/1899 06:00"), -1.25);
   EXPECT_EQ(DateTimeToStr(36526.9999999999), "02/01/2000");
-  EXPECT_EQ(DateTimeToStr(IncMonth(StrToDateTime("31/03/2024 10:00"), -13)), "28/02/2023 10:00:00");
   EXPECT_THROW(EncodeDate(1900, 2, 29), EConvertError);
   EXPECT_THROW(DecodeDate(1e18), EConvertError);
 }

@@ -32,13 +32,11 @@ std::vector<SqlValue> ValuesOf(const TParams& params) {
   return values;
 }
 
-bool IsNameCharacter(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
-
 /// The lower-cased words of a statement, without its literals and comments.
 StringList WordsOf(std::string_view sql, SqlSyntax syntax) {
   std::string code;
   for (const SqlSpan& span : ScanSql(sql, syntax)) code += span.kind == SqlSpan::Kind::Code ? span.text : " ";
-  for (char& c : code) c = IsNameCharacter(c) ? LowerCase(c) : ' ';
+  for (char& c : code) c = IsSqlNameCharacter(c) ? LowerCase(c) : ' ';
   StringList words = Split(code, " ");
   std::erase(words, "");
   return words;
@@ -52,10 +50,6 @@ const SqlError* AsLostConnection(const Exception& error) {
 }  // namespace
 
 bool IsLostConnection(const Exception& error) { return AsLostConnection(error) != nullptr; }
-
-bool IsIdentifier(std::string_view name) {
-  return !name.empty() && !IsDigit(name.front()) && std::ranges::all_of(name, IsNameCharacter);
-}
 
 SqlResult DatabaseLink::Query(const Command& command) {
   return connection.Sql().Execute(command.text(), ValuesOf(command.params()));

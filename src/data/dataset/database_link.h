@@ -12,6 +12,7 @@
 #include "foundation/session.h"
 #include "platform/error.h"
 #include "platform/sql/sql_result.h"
+#include "platform/stopwatch.h"
 
 namespace rvx {
 
@@ -19,18 +20,6 @@ namespace rvx {
 enum class Effect { Reads, Writes };
 
 bool IsLostConnection(const Exception& error);
-/// True for letters, digits and underscores with no digit first.
-bool IsIdentifier(std::string_view name);
-
-class Stopwatch {
- public:
-  std::int64_t Milliseconds() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
-  }
-
- private:
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
 
 /// A dataset's way to its database and its session: runs statements, recovers a lost connection, traces and logs.
 class DatabaseLink {

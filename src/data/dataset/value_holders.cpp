@@ -26,8 +26,6 @@ bool TXField::AsBoolean() const { return SameText(value, "t"); }
 void TXField::SetAsBoolean(bool flag) { value = flag ? "t" : "f"; }
 void TXField::SetAsDateTime(TDateTime moment) { SetAsString(ConvertToDBDateTime(connection_.DbType, moment)); }
 
-void TXParam::SetAsDateTime(TDateTime moment) {
-  SetAsString(ReplaceAll(gf_.DbDateString, ":value", ConvertToDBDateTime(connection_.DbType, moment)));
-}
+void TXParam::SetAsDateTime(TDateTime moment) { SetAsString(gf_.DateLiteral(connection_.DbType, moment)); }
 
 }  // namespace rvx

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "data/all_or_nothing.h"
-#include "data/manager/dialects.h"
 #include "data/manager/steps.h"
 #include "platform/numbers.h"
 
@@ -131,7 +130,7 @@ std::optional<Allocation> ClaimRow(TDBManager& dbm) {
   const auto reusable = dbm.BufferedQuery(ReusableRows(dbm));
   reusable->AssignParam(0, "F", "c");
   reusable->open();
-  const std::string now = DateLiteral(*dbm.gf, dbm.Connection->DbType, dbm.GetServerDateTime());
+  const std::string now = dbm.gf->DateLiteral(dbm.Connection->DbType, dbm.GetServerDateTime());
 
   if (reusable->CDS->IsEmpty()) {
     if (top >= dbm.gf->MaxConnectNo) return std::nullopt;

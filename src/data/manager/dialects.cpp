@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "foundation/session.h"
-#include "foundation/sql_text.h"
 
 namespace rvx {
 namespace {
@@ -59,10 +58,6 @@ void StoreRemoteDialect(TGeneralFunctions& gf) {
     gf.SqlNull = "nvl";
     gf.nullcds = fmt::format("select '{:44}ListVal' LVal from dual", "");
   }
-}
-
-std::string DateLiteral(const TGeneralFunctions& gf, std::string_view kind, TDateTime moment) {
-  return ReplaceAll(gf.DbDateString, ":value", ConvertToDBDateTime(kind, moment));
 }
 
 }  // namespace rvx

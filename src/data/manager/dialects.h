@@ -1,9 +1,6 @@
 #pragma once
 
-#include <string>
 #include <string_view>
-
-#include "platform/date_time.h"
 
 namespace rvx {
 
@@ -30,8 +27,5 @@ const Dialect* FindDialect(std::string_view kind);
 void StoreDialect(const Dialect& dialect, TGeneralFunctions& gf);
 /// Stores the few strings that a remote login needs, by the session's remotedbType.
 void StoreRemoteDialect(TGeneralFunctions& gf);
-
-/// The SQL expression for `moment`.
-std::string DateLiteral(const TGeneralFunctions& gf, std::string_view kind, TDateTime moment);
 
 }  // namespace rvx

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "data/manager/dialects.h"
 #include "data/manager/steps.h"
 #include "foundation/environment.h"
 #include "platform/numbers.h"
@@ -79,7 +78,7 @@ void TDBManager::update_errorlog(std::string_view sname, std::string_view errmsg
   const auto insert =
       BufferedQuery(fmt::format("insert into qrerrorlog values({},{},{},{},{})",
                                 SqlLiteral(kind, gf->username.empty() ? GetUserFromWindows() : gf->username),
-                                DateLiteral(*gf, kind, GetServerDateTime()), SqlLiteral(kind, sname),
+                                gf->DateLiteral(kind, GetServerDateTime()), SqlLiteral(kind, sname),
                                 SqlLiteral(kind, gf->execActName), SqlLiteral(kind, errmsg)));
   try {
     gf->RemoteLogin ? insert->open() : insert->execsql();

@@ -9,6 +9,7 @@
 #include "foundation/environment.h"
 #include "platform/sql/connection_string.h"
 #include "platform/sql/sql_connect.h"
+#include "platform/stopwatch.h"
 
 namespace rvx {
 namespace {
@@ -26,9 +27,9 @@ void RequireLoginAndServer(TDBManager& dbm) {
 
 /// Answers the milliseconds that the login took, too.
 std::pair<Driver, int> TimedLogin(TGeneralFunctions& gf, const SqlLogin& login) {
-  const auto start = std::chrono::steady_clock::now();
+  const Stopwatch watch;
   Driver driver = ConnectSql(login);
-  const auto taken = static_cast<int>((std::chrono::steady_clock::now() - start) / std::chrono::milliseconds(1));
+  const auto taken = static_cast<int>(watch.Milliseconds());
   gf.dbtimetaken = std::min(gf.dbtimetaken, std::numeric_limits<int>::max() - taken) + taken;
   return {std::move(driver), taken};
 }
@@ -193,9 +194,7 @@ Driver Open(TDBManager& dbm) {
 }
 
 std::string SchemaName(const std::string& name) {
-  const bool plain = !name.empty() && !IsDigit(name.front()) &&
-                     std::ranges::all_of(name, [](char c) { return IsLetter(c) || IsDigit(c) || c == '_'; });
-  return plain ? name : '"' + ReplaceAll(name, "\"", "\"\"") + '"';
+  return IsIdentifier(name) ? name : '"' + ReplaceAll(name, "\"", "\"\"") + '"';
 }
 
 }  // namespace

@@ -20,12 +20,6 @@ std::string_view Before(std::string_view text, std::string_view mark) { return t
 /// All of `text` when it lacks the mark.
 std::string_view After(std::string_view text, char mark) { return text.substr(text.find(mark) + 1); }
 
-StringList ItemsOf(std::string_view list) {
-  StringList items = Split(list, ",");
-  items.erase(std::ranges::find(items, ""), items.end());
-  return items;
-}
-
 /// A statement for MS SQL Server, which numbers rows only by an ordering that stands outside it.
 class OrderedStatement {
  public:
@@ -54,7 +48,7 @@ class OrderedStatement {
   }
 
   void ReadOrderList(const std::string& order_list) {
-    const StringList items = ItemsOf(order_list);
+    const StringList items = LeadingFields(order_list);
     const bool own_directions = items.size() > 1 && Contains(TrimView(items.front()), " ");
     for (const std::string& item : items) {
       const std::string_view term = TrimView(item);

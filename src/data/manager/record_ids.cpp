@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "data/manager/dialects.h"
 #include "data/manager/steps.h"
 #include "foundation/text.h"
 #include "platform/numbers.h"
@@ -65,7 +64,7 @@ void SaveByDay(TDBManager& dbm, TConnection& c) {
   // With the time of day: stamped midnight, a number in use would look idle to other clients a moment after the next.
   Update(dbm, c,
          fmt::format("update connectinfo set lastupdated={},lastnumber=:lc where connectno = :cn",
-                     DateLiteral(*dbm.gf, c.DbType, now)));
+                     dbm.gf->DateLiteral(c.DbType, now)));
 }
 
 }  // namespace

@@ -66,9 +66,7 @@ class RowSearch {
 
   std::string LiteralOf(const Key& key) const {
     const std::string& kind = query_->Connection->DbType;
-    if (key.is_date) {
-      return ReplaceAll(eval_.gf.DbDateString, ":value", ConvertToDBDateTime(kind, eval_.gf.strtodtz(key.value)));
-    }
+    if (key.is_date) return eval_.gf.DateLiteral(kind, eval_.gf.strtodtz(key.value));
     // Against a text column, MySQL would take the bare number 0 for every text that starts with a letter.
     const bool is_number = key.type == "n" && TryStrToFloat(key.value, InvariantFormatSettings()) &&
                            GetDataType(query_->CDS->FieldByName(key.field).DataType) == "Numeric";
