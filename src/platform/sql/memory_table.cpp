@@ -38,6 +38,17 @@ std::string MomentText(std::string_view cell, TFieldType type) {
   return type == ftTime ? TimeToStr(*moment) : DateTimeToStr(*moment);
 }
 
+/// The number or date that `text` means in a column of that type. None where only the text itself can be compared.
+std::optional<double> ValueOf(TFieldType type, std::string_view text) {
+  if (IsMoment(type)) return TryStrToDateTime(text);
+  if (!IsDecimal(type) && !IsFloat(type) && type != ftSmallint && type != ftInteger && type != ftLargeint) {
+    return std::nullopt;
+  }
+  // Longer numbers that differ may round to the same double.
+  constexpr int kExactDigits = 15;
+  return std::ranges::count_if(text, IsDigit) <= kExactDigits ? TryStrToFloat(text) : std::nullopt;
+}
+
 }  // namespace
 
 TField::TField(const MemoryTable& table, std::size_t column)
@@ -140,9 +151,11 @@ void MemoryTable::Next() {
 
 bool MemoryTable::Locate(std::string_view name, std::string_view text) {
   const TField& field = FieldByName(name);
+  const std::optional<double> value = ValueOf(field.DataType, text);
   const std::size_t start = row_;
   for (row_ = 0; row_ < count_; ++row_) {
-    if (!SameText(field.AsString(), text)) continue;
+    const std::string cell = field.AsString();
+    if (value ? ValueOf(field.DataType, cell) != value : !SameText(cell, text)) continue;
     eof_ = false;
     return true;
   }

@@ -68,7 +68,8 @@ class MemoryTable {
   bool Eof() const { return eof_; }
   void First();
   void Next();
-  /// Moves to the first row whose column reads `text`, in any case. Without one the cursor stays.
+  /// Moves to the first row whose column reads `text`, in any case; numbers and dates match by value. Without such a
+  /// row the cursor stays.
   bool Locate(std::string_view name, std::string_view text);
 
   /// In select order; none while closed.

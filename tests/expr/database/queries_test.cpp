@@ -37,6 +37,15 @@ TEST_P(Queries, NamedQueriesKeepTheirCursor) {
   EXPECT_EQ(ValueOf("findrecord({q}, {no}, {1})"), "failed: Unable to Evaluate an expression : SQLGetno");
 }
 
+TEST_P(Queries, DecimalsAndDatesAreFoundByValue) {
+  Script("firesql({q}, {select * from items order by no})");
+  EXPECT_EQ(ValueOf("findrecord({q}, {price}, {7.00})"), "T");
+  EXPECT_EQ(ValueOf("findrecord({q}, {price}, {0})"), "F");
+  EXPECT_EQ(ValueOf("sqlget({q}, {name})"), "Nut");
+  EXPECT_EQ(ValueOf("findrecord({q}, {due}, {5/3/2024})"), "T");
+  EXPECT_EQ(ValueOf("sqlget({q}, {name})"), "Bolt");
+}
+
 TEST_P(Queries, BracesAreReplacedButNeverForEver) {
   eval.RegisterVar("table", 'c', "{real}");
   eval.RegisterVar("real", 'c', "items");
