@@ -1,5 +1,7 @@
 #include "data/parameters.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -25,7 +27,8 @@ std::string TParam::AsString() const {
 void TParam::SetAsFloat(double number) {
   // An integer column does not take an exponent.
   const bool whole = number == std::trunc(number) && std::abs(number) < 1e18;
-  Set(ftFloat, whole ? std::to_string(Trunc(number)) : FloatToStr(number, InvariantFormatSettings()));
+  // FloatToStr stops at 15 digits, which would round the cents off a large amount.
+  Set(ftFloat, whole ? std::to_string(Trunc(number)) : fmt::format("{}", number));
 }
 
 void TParam::Set(TFieldType type, std::string_view value) {

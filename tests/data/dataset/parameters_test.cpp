@@ -67,6 +67,14 @@ TEST_F(DatasetParameters, UnreadableValuesAreLoggedAndReplaced) {
   EXPECT_THAT(Trace(), HasSubstr("Param Type = n\r\na=0\r\n"));
 }
 
+TEST_F(DatasetParameters, ALargeAmountKeepsItsCents) {
+  Connect("oracle");
+  const auto x = Dataset();
+  x->Submit("amount", "12345678901234.56", "n");
+  x->insert("t");
+  EXPECT_THAT(db.statements.back().values, ElementsAre(Number("12345678901234.56")));
+}
+
 TEST_F(DatasetParameters, OnlyTheAdoFormSwallowsAWrongPosition) {
   Connect("oracle");
   EXPECT_THROW(Dataset()->AssignParam(0, "1", "n"), Exception);
