@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "provider/lists.h"
@@ -60,6 +62,20 @@ const char* NumberedViews(std::string_view kind) {
          "'x')) IS  NULL  order by to_number(substr(name,6,4))  desc";
 }
 
+/// What follows "iview" in the name of a row; -1 when that is no number.
+long long ViewNumber(const XmlNode& row) {
+  const std::string name = row.FirstChild().Text();
+  return TryStrToInt(CopyChars(name, 6, static_cast<long long>(name.size()))).value_or(-1);
+}
+
+/// Access and the embedded database share no function that cuts a number out of a name, so the rows come unordered.
+long long HighestViewOnAccess(TQrProvider& provider) {
+  long long highest = 0;
+  const XmlDocument views = provider.GetOneRecord("select name from iviews where name like 'iview%'", "", "");
+  for (const XmlNode& row : views.Root().Children()) highest = std::max(highest, ViewNumber(row));
+  return highest;
+}
+
 }  // namespace
 
 void TQrProvider::DeleteStrucutre(const std::string& sname, const std::string& name, const std::string& caption) {
@@ -101,12 +117,14 @@ XmlDocument TQrProvider::B4SaveCheckExisting(const std::string& tname, const std
 }
 
 std::string TQrProvider::GetNewName() {
+  if (state_->DbType() == "access" && !state_->gf.RemoteLogin) {
+    return "iview" + std::to_string(HighestViewOnAccess(*this) + 1);
+  }
   const XmlNode data = ExecSQL(NumberedViews(state_->DbType()), "", "", true).Root().Child("data");
   if (!data) return "";
   long long highest = 0;
   for (const XmlNode& row : data.Children()) {
-    const std::string name = row.FirstChild().Text();
-    highest = TryStrToInt(CopyChars(name, 6, static_cast<long long>(name.size()))).value_or(-1);
+    highest = ViewNumber(row);
     if (highest >= 0) break;
   }
   return "iview" + std::to_string(highest + 1);

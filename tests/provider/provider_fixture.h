@@ -43,7 +43,7 @@ class ProviderOnServer : public testing::TestWithParam<Engine>, protected Connec
   ProviderOnServer() : ConnectedSite(GetParam()), ProviderSession(client.dbm()) {}
 };
 
-inline const auto kServers = testing::Values(Engine::Postgres, Engine::MariaDb);
+inline const auto kServers = testing::Values(Engine::Postgres, Engine::MariaDb, Engine::Sqlite);
 
 struct RecordedConnection {
   RecordedConnection();

@@ -10,7 +10,7 @@ class Statements : public ProviderOnServer {
   Statements() {
     db.Run(
         "create table items (id integer, name varchar(20), price numeric(10,2), sold date);"
-        "insert into items values (1, 'Tür & <Tor>', 2.50, '2024-03-09'), (2, null, null, null);");
+        "insert into items values (1, 'Tür & <Tor>', 2.50, '2024-03-09 00:00:00'), (2, null, null, null);");
   }
 };
 INSTANTIATE_TEST_SUITE_P(On, Statements, kServers, testing::PrintToStringParamName());

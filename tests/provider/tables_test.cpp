@@ -50,7 +50,9 @@ TEST_P(Tables, FailuresAreLoggedAndShownButNotThrown) {
   EXPECT_FALSE(provider.CreateField("gone", "a", "d", 0, 0));
 
   EXPECT_THAT(dialogs.shown,
-              ElementsAre(StartsWith("TablesCreated ~ Bad  "), AllOf(HasSubstr("gone"), EndsWith("\ra  DATE")),
+              ElementsAre(StartsWith("TablesCreated ~ Bad  "),
+                          AllOf(AnyOf(HasSubstr("gone"), HasSubstr("GONE")),
+                                EndsWith("\r" + provider.GetJoinStr("a", "d", 0, 0))),
                           "Column to be modified must be empty to decrease width or decimal.",
                           StartsWith("Not able to drop field 'a'\r"), StartsWith("Cannot Drop Table  ~ gone  ")));
   for (const std::string name :

@@ -48,10 +48,25 @@ std::optional<Rewrite> DayArithmetic(Tokens tokens) {
   return Rewrite{end, fmt::format("{}(now(), {})", sign == "-" ? "date_minus" : "date_plus", operand)};
 }
 
+constexpr std::size_t kWrittenDateSize = 6;
+
+/// The way in which the system's statements turn a name, a literal or a parameter into a date.
+bool StartsWithWrittenDate(Tokens tokens) {
+  return tokens.size() >= kWrittenDateSize && StartsWith(tokens, {"format", "("}) &&
+         StartsWith(tokens.subspan(3), {",", "'dd/mm/yyyy hh:nn:ss'", ")"});
+}
+
+std::optional<Rewrite> DaysBetween(Tokens tokens) {
+  if (!StartsWithWrittenDate(tokens)) return std::nullopt;
+  const Tokens rest = tokens.subspan(kWrittenDateSize);
+  if (!StartsWith(rest, {"-"}) || !StartsWithWrittenDate(rest.subspan(1))) return std::nullopt;
+  return Rewrite{2 * kWrittenDateSize + 1, fmt::format("date_minus({}, {})", tokens[2], rest[3])};
+}
+
 /// A type follows the name of its column, where a column called Memo follows one of these.
 bool IsMemoType(std::string_view before, std::string_view token) {
-  constexpr std::string_view kBeforeNames[] = {"(", ",", "add", "column", "modify", "table", "exists", "to", "drop",
-                                               "rename", "references", "constraint", "select", "from"};
+  constexpr std::string_view kBeforeNames[] = {"(",  ",",    "add",    "column",     "modify",     "table",  "exists",
+                                               "to", "drop", "rename", "references", "constraint", "select", "from"};
   return SameText(token, "memo") &&
          std::ranges::none_of(kBeforeNames, [&](std::string_view word) { return SameText(word, before); });
 }
@@ -60,6 +75,7 @@ std::optional<Rewrite> RewriteAt(Tokens tokens, std::size_t index) {
   if (StartsWith(tokens.subspan(index), {"for", "update"})) return Rewrite{2, ""};
   const bool defines_columns = StartsWith(tokens, {"create", "table"}) || StartsWith(tokens, {"alter", "table"});
   if (defines_columns && index > 0 && IsMemoType(tokens[index - 1], tokens[index])) return Rewrite{1, "MemoText"};
+  if (auto difference = DaysBetween(tokens.subspan(index))) return difference;
   return DayArithmetic(tokens.subspan(index));
 }
 

@@ -26,8 +26,8 @@ std::optional<TDateTime> TryParseAccessDate(std::string_view text);
 /// The words, quoted texts and single signs of a statement, without blanks and comments, as views into it.
 std::vector<std::string_view> AccessTokens(std::string_view sql);
 
-/// Drops "for update", counts days in "now() - x" and "now() + x", and keeps a Memo column from turning texts that look
-/// like numbers into numbers.
+/// Drops "for update", counts days in "now() - x", "now() + x" and the difference of two formatted dates, and keeps a
+/// Memo column from turning texts that look like numbers into numbers.
 std::string TranslateAccessSql(std::string_view sql);
 
 using SqlRunner = std::function<SqlResult(const std::string& sql)>;
