@@ -148,7 +148,7 @@ TEST_P(Connecting, AUnitIsUndoneAloneAndTransactionsAreAsTheKindHasThem) {
 }
 
 class Restarts : public testing::TestWithParam<Engine> {};
-INSTANTIATE_TEST_SUITE_P(On, Restarts, testing::Values(Engine::Postgres, Engine::MariaDb),
+INSTANTIATE_TEST_SUITE_P(On, Restarts, testing::Values(Engine::Postgres, Engine::MariaDb, Engine::Odbc),
                          testing::PrintToStringParamName());
 
 TEST_P(Restarts, AreSurvivedButTakeTheOpenTransactionWithThem) {
@@ -166,7 +166,7 @@ TEST_P(Restarts, AreSurvivedButTakeTheOpenTransactionWithThem) {
     EXPECT_ANY_THROW(add());
     EXPECT_ANY_THROW(unit.Commit());
   }
-  if (GetParam() == Engine::MariaDb) {
+  if (GetParam() != Engine::Postgres) {
     dbm.StartTransaction(Site::kConnection);
     add();
     site.database().DropConnections();
