@@ -100,6 +100,24 @@ TEST_P(InterruptionTest, APacketOfSizeZero) {
                         {"resend"});
 }
 
+TEST_P(InterruptionTest, APacketOfSizeZeroWhoseMarkerIsStillQueued) {
+  site.Restart({{"xtype", "receive"}});
+  site.Cycle();
+  int serial = 0;
+  for (const Mishap mishap : {Mishap::Kill, Mishap::FullDisk}) {
+    for (int step = 0, struck = true; struck; ++step) {
+      SCOPED_TRACE(step);
+      const std::string name = PacketName(++serial, 1, 2);
+      site.Write("empty/" + name, "");
+      remote().Write("site02/send/" + name, "");
+      struck = CycleWith(mishap, step);
+      site.Cycle();
+      ASSERT_EQ(RecvStatuses(), StringList(serial, "resend"));
+      ASSERT_THAT(site.Leftovers(), IsEmpty());
+    }
+  }
+}
+
 TEST_P(InterruptionTest, AFileAttachment) {
   const auto offer = [&](int serial) {
     remote().Write("site02/send/fileattachments/T-" + std::to_string(serial / 2) + "-a$-$pdf0102.pkt",

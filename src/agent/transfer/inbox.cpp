@@ -14,6 +14,14 @@ std::string NoteText(const Arrival& arrival) {
   return text;
 }
 
+void WriteNote(const fs::path& file, const Arrival& arrival) {
+  File note(file, File::Mode::Create);
+  note.Write(NoteText(arrival));
+  // The flush of the delivery takes the note's name to the disk as well, though not its text. A note without text
+  // reads as the usual case, a first and whole arrival, so only the others need a flush of their own.
+  if (arrival.empty || arrival.row.exists) note.Sync();
+}
+
 Arrival ParseNote(const std::string& text) {
   const StringList lines = SplitLines(text);
   const auto row = ValueOfName(lines, "row");
@@ -60,16 +68,14 @@ void Inbox::Prepare() const {
 void Inbox::Deliver(const std::string& name, const Arrival& arrival, const fs::path& whole,
                     const fs::path& target) const {
   MoveFile(whole, Ready(name));
-  Remember(name, arrival);
+  WriteNote(Note(name), arrival);
   MoveFile(Ready(name), target);
 }
 
 void Inbox::Remember(const std::string& name, const Arrival& arrival) const {
-  File note(Note(name), File::Mode::Create);
-  note.Write(NoteText(arrival));
-  // The flush of the delivery takes the note's name to the disk as well, though not its text. A note without text
-  // reads as the usual case, a first and whole arrival, so only the others need a flush of their own.
-  if (arrival.empty || arrival.row.exists) note.Sync();
+  // No file in `ready` voids this note while it is half written, so it has to appear in one step.
+  WriteNote(Decoded(name), arrival);
+  MoveFile(Decoded(name), Note(name));
 }
 
 void Inbox::MarkRecorded(const std::string& name) const { AppendToFile(Note(name), "recorded=\n"); }
