@@ -5,14 +5,6 @@
 namespace rvx::test {
 namespace {
 
-using testing::Contains;
-using testing::ElementsAre;
-using testing::HasSubstr;
-using testing::IsEmpty;
-using testing::MatchesRegex;
-using testing::SizeIs;
-using testing::StartsWith;
-
 using CycleTest = ExchangeTest;
 
 TEST_P(CycleTest, TheFirstCycleConnectsAndEveryCyclePingsAndTraces) {
@@ -107,7 +99,7 @@ TEST_P(FtpCycleTest, AServerThatHangsUpGetsANewClient) {
   site.Restart({{"ftp", "127.0.0.1,u,p," + std::to_string(rude.details.port)}});
   EXPECT_THAT(Transcript(site.Cycle()), HasSubstr("Connecting to FTP server\nFtp disconnected\nEnd of cycle"));
   EXPECT_THAT(site.Cycle(), Contains("Getting FTP details"));
-  EXPECT_THAT(site.Cycle(), testing::Not(Contains("Getting FTP details")));
+  EXPECT_THAT(site.Cycle(), Not(Contains("Getting FTP details")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Over, FtpCycleTest, testing::Values(Transport::Ftp), testing::PrintToStringParamName());

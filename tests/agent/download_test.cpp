@@ -5,13 +5,6 @@
 namespace rvx::test {
 namespace {
 
-using testing::Contains;
-using testing::ElementsAre;
-using testing::HasSubstr;
-using testing::IsEmpty;
-using testing::SizeIs;
-using testing::StartsWith;
-
 class DownloadTest : public ExchangeTest {
  protected:
   DownloadTest() { site.Restart({{"xtype", "receive"}}); }

@@ -9,6 +9,9 @@
 
 namespace rvx::test {
 
+using testing::Contains, testing::Each, testing::ElementsAre, testing::HasSubstr, testing::IsEmpty;
+using testing::MatchesRegex, testing::Not, testing::SizeIs, testing::StartsWith;
+
 using Request = CentralServer::Request;
 
 inline std::string Base(const std::string& name) { return std::string(BaseName(name)); }

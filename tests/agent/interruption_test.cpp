@@ -7,13 +7,6 @@
 namespace rvx::test {
 namespace {
 
-using testing::Contains;
-using testing::Each;
-using testing::ElementsAre;
-using testing::HasSubstr;
-using testing::IsEmpty;
-using testing::SizeIs;
-
 /// No handler of the agent catches this, so it leaves the disk as the end of the process would.
 struct Killed {};
 

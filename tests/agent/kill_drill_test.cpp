@@ -10,8 +10,6 @@
 namespace rvx::test {
 namespace {
 
-using testing::IsEmpty;
-
 constexpr int kRounds = 4;
 constexpr int kPacketsPerRound = 60;
 

@@ -6,14 +6,6 @@
 namespace rvx::test {
 namespace {
 
-using testing::Contains;
-using testing::ElementsAre;
-using testing::HasSubstr;
-using testing::IsEmpty;
-using testing::Not;
-using testing::SizeIs;
-using testing::StartsWith;
-
 const std::string kOutgoing = PacketName(1, 2, 1);
 const std::string kIncoming = PacketName(1, 1, 2);
 const std::string kAttachment = "site02/send/fileattachments/7$$12-34-it's ü$-$pdf0102.pkt";

@@ -3,13 +3,6 @@
 namespace rvx::test {
 namespace {
 
-using testing::Contains;
-using testing::ElementsAre;
-using testing::HasSubstr;
-using testing::IsEmpty;
-using testing::SizeIs;
-using testing::StartsWith;
-
 class UploadTest : public ExchangeTest {
  protected:
   UploadTest() { site.Restart({{"xtype", "send"}, {"sendfailedpkts", "true"}}); }
