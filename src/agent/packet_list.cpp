@@ -31,8 +31,9 @@ int ComparePktRec(const TPktRec& a, const TPktRec& b) {
 }
 
 void PacketList::AddPktRec(std::string name) {
-  PktList.push_back(
-      {.PktPriority = PacketPriority(name), .PktDate = std::string(PacketDate(name)), .PktName = std::move(name)});
+  TPktRec record{.PktPriority = PacketPriority(name), .PktDate = std::string(PacketDate(name))};
+  record.PktName = std::move(name);
+  PktList.push_back(std::move(record));
 }
 
 void PacketList::LoadPktList(const fs::path& folder, std::string_view mask, bool IncludeEmpty) {

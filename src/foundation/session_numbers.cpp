@@ -35,7 +35,7 @@ std::string TGeneralFunctions::InsertCommas(std::string_view value) const {
 }
 
 std::string TGeneralFunctions::FormatValue(std::string_view value, int decimals) const {
-  const std::string text(value);
+  std::string text(value);
   if (text.empty() || decimals == 0) return text;
   const std::size_t position = CharPos(text, LocDecimalSeparator);
   if (position == 0) return text + LocDecimalSeparator + RepeatString("0", decimals);

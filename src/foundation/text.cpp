@@ -53,7 +53,7 @@ std::string RepeatString(std::string_view text, int count) {
 }
 
 std::string ReplaceStr(std::string_view text, std::string_view what, std::string_view with) {
-  const std::string single_pass = ReplaceAll(text, what, with);
+  std::string single_pass = ReplaceAll(text, what, with);
   if (what.empty() || Contains(with, what)) return single_pass;
 
   // A longer replacement can also form new matches with its neighbours for ever, as "ab" by "bbaa" does.

@@ -74,7 +74,7 @@ std::string isValidName(std::string_view name) {
 }
 
 std::string isValidName(std::string_view name, int allowed_length) {
-  const std::string objection = isValidName(name);
+  std::string objection = isValidName(name);
   if (!objection.empty() || std::ssize(name) <= allowed_length) return objection;
   return fmt::format("Should not allow more than {} characters", allowed_length);
 }

@@ -20,7 +20,7 @@ fs::path LockFolder() {
   if (runtime != nullptr && access(runtime, W_OK) == 0) return runtime;
 
   // Anyone can make a folder of this name first, and could then keep the agent from ever starting alone.
-  const fs::path folder = fs::temp_directory_path() / fmt::format("rvx-{}", geteuid());
+  fs::path folder = fs::temp_directory_path() / fmt::format("rvx-{}", geteuid());
   mkdir(folder.c_str(), 0700);
   struct stat status {};
   if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid() ||

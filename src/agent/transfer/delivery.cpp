@@ -26,8 +26,10 @@ Arrival Examine(const fs::path& fetched) {
   File input(fetched, File::Mode::Read);
   TMD5 digest;
   std::array<char, 64 * 1024> buffer;
-  for (auto on_progress = StayResponsive(); const std::size_t count = input.Read(buffer); on_progress()) {
+  auto on_progress = StayResponsive();
+  for (std::size_t count = input.Read(buffer); count > 0; count = input.Read(buffer)) {
     digest.Update(std::string_view(buffer.data(), count));
+    on_progress();
   }
   return {.fingerprint = digest.AsString(), .empty = input.Size() == 0};
 }

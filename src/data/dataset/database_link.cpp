@@ -26,6 +26,7 @@ SqlValue::Kind KindOf(TFieldType type) {
 
 std::vector<SqlValue> ValuesOf(const TParams& params) {
   std::vector<SqlValue> values;
+  values.reserve(params.Count());
   for (int position = 0; position < params.Count(); ++position) {
     values.push_back({KindOf(params[position].DataType), params[position].value()});
   }

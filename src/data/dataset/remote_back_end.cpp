@@ -13,7 +13,7 @@ TClientDataSet& RemoteBackEnd::Client() const {
 }
 
 XmlNode RemoteBackEnd::StartRequest() const {
-  const XmlNode root = XmlDocument::WithRoot("root").Root();
+  XmlNode root = XmlDocument::WithRoot("root").Root();
   root.SetAttribute("qrnapp", link_.gf.AppName);
   root.SetAttribute("sessionid", link_.gf.SessionId);
   root.SetAttribute("url", link_.gf.URL);

@@ -114,7 +114,7 @@ Allocation FromSource(TDBManager& dbm, const NumberSource& source) {
 }
 
 std::string ReusableRows(const TDBManager& dbm) {
-  const std::string idle = "select * from connectinfo where (active = :act) OR (now()-LASTUPDATED > 1)";
+  std::string idle = "select * from connectinfo where (active = :act) OR (now()-LASTUPDATED > 1)";
   if (dbm.Connection->DbType == "access") return idle;
   if (dbm.Connection->DbType == "postgres") return idle + " " + dbm.gf->forupdate;
   return "select * from CONNECTINFO where connectno=(select MAX(connectno) from connectinfo where (ACTIVE = :act) OR "

@@ -14,7 +14,11 @@ constexpr std::size_t kChunkSize = 30000;
 struct Place {
   std::string_view column, table, where;
 
-  std::string Row(std::size_t number) const { return fmt::format("{} and blobno={}", where, number); }
+  /// An "or" in the condition must not swallow what narrows it.
+  std::string Narrowed(std::string_view by) const {
+    return ContainsText(where, " or ") ? fmt::format("({}) and {}", where, by) : fmt::format("{} and {}", where, by);
+  }
+  std::string Row(std::size_t number) const { return Narrowed(fmt::format("blobno={}", number)); }
 };
 
 /// A value that fills its last chunk gets a further, empty one. A text is never cut inside a character.
@@ -48,22 +52,29 @@ void CopyFirstRow(TDBManager& dbm, const Place& place, std::size_t count) {
 
 enum class HigherRows { Delete, Keep };
 
-void Store(TDBManager& dbm, const Place& place, const std::vector<std::string_view>& chunks, bool is_blob,
-           HigherRows higher_rows = HigherRows::Delete) {
+/// `next_chunk` is asked `count` times.
+void Store(TDBManager& dbm, const Place& place, std::size_t count, const std::function<std::string_view()>& next_chunk,
+           bool is_blob, HigherRows higher_rows = HigherRows::Delete) {
   AllOrNothing unit(dbm);
   if (higher_rows == HigherRows::Delete) {
-    dbm.Execute(fmt::format("delete from {} where {} and blobno>1", place.table, place.where));
+    dbm.Execute(fmt::format("delete from {} where {}", place.table, place.Narrowed("blobno>1")));
     dbm.Execute(fmt::format("update {} set blobno=1 where {}", place.table, place.where));
   }
   const auto row = dbm.GetXDS();
-  for (std::size_t number = 1; number <= chunks.size(); ++number) {
-    if (number == 2) CopyFirstRow(dbm, place, chunks.size());
-    row->WriteStream(place.column, place.table, place.Row(number), chunks[number - 1], is_blob);
+  for (std::size_t number = 1; number <= count; ++number) {
+    if (number == 2) CopyFirstRow(dbm, place, count);
+    row->WriteStream(place.column, place.table, place.Row(number), next_chunk(), is_blob);
     if (row->RowsAffected() == 0 && !dbm.gf->RemoteLogin) {
       throw Exception(fmt::format("There is no row of {} to store {} in", place.table, place.column));
     }
   }
   unit.Commit();
+}
+
+void Store(TDBManager& dbm, const Place& place, const std::vector<std::string_view>& chunks, bool is_blob,
+           HigherRows higher_rows = HigherRows::Delete) {
+  Store(
+      dbm, place, chunks.size(), [chunk = chunks.begin()]() mutable { return *chunk++; }, is_blob, higher_rows);
 }
 
 std::unique_ptr<TXDS> SelectChunks(TDBManager& dbm, const Place& place, bool cast_to_text = false) {
@@ -101,7 +112,10 @@ void TDBManager::WriteMemoStream(std::string_view fname, std::string_view table,
 
 void TDBManager::WriteBlob(std::string_view fname, std::string_view table, std::string_view where,
                            const fs::path& filename) {
-  Store(*this, {fname, table, where}, Chunks(ReadFile(filename), true), true);
+  File file(filename, File::Mode::Read);
+  std::vector<char> chunk(kChunkSize);
+  const auto read_chunk = [&] { return std::string_view(chunk.data(), file.Read(chunk)); };
+  Store(*this, {fname, table, where}, file.Size() / kChunkSize + 1, read_chunk, true);
 }
 
 void TDBManager::WriteBlob(std::string_view fname, std::string_view table, std::string_view where,

@@ -68,7 +68,7 @@ void RemoteService::DebugMessage(std::string_view text) {
 }
 
 XmlNode RemoteService::Build(const RemoteRequest& request, const StringList& values) const {
-  const XmlNode root = XmlDocument::WithRoot("root").Root();
+  XmlNode root = XmlDocument::WithRoot("root").Root();
   std::size_t next = 0;
   root.SetAttribute("qrnapp", gf_.AppName);
   if (!request.session.empty()) root.SetAttribute(request.session, gf_.SessionId);

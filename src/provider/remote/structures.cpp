@@ -9,7 +9,7 @@ namespace rvx {
 namespace {
 
 XmlDocument AskForStructure(RemoteService& remote, const StringList& values) {
-  const XmlDocument definition = remote.Call(requests::kGetStructure, values).Document();
+  XmlDocument definition = remote.Call(requests::kGetStructure, values).Document();
   const XmlNode root = definition.Root();
   if (root.FirstChild() || !IsBlank(root.Text())) return definition;
   return remote.CallAgain(requests::kGetStructure, values).Document();

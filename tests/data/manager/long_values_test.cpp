@@ -7,7 +7,7 @@ namespace rvx::test {
 namespace {
 
 constexpr std::size_t kChunk = 30000;
-constexpr const char* kRow = "name = 'a'";
+constexpr const char* kRow = "name = 'a' or name = 'c'";
 
 class LongValues : public testing::TestWithParam<Engine> {
  protected:

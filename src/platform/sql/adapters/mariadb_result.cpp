@@ -53,7 +53,8 @@ std::span<const MYSQL_FIELD> DescribeColumns(MYSQL_RES* set, SqlResult& result) 
   const std::span<const MYSQL_FIELD> fields(mysql_fetch_fields(set), mysql_num_fields(set));
   for (const MYSQL_FIELD& field : fields) {
     const TFieldType type = FieldTypeOf(field);
-    result.columns.push_back({field.name, type, type == ftString ? static_cast<int>(field.length / kBytesPerCharacter) : 0});
+    result.columns.push_back(
+        {field.name, type, type == ftString ? static_cast<int>(field.length / kBytesPerCharacter) : 0});
   }
   return fields;
 }
@@ -74,7 +75,10 @@ void AddCell(SqlResult& result, const MYSQL_FIELD& field, std::optional<std::str
 /// Where the library puts one column of the current row, as text.
 struct CellBuffer {
   MYSQL_BIND Binding(std::span<char> space) {
-    return {.length = &size, .is_null = &is_null, .buffer = space.data(), .buffer_length = space.size(),
+    return {.length = &size,
+            .is_null = &is_null,
+            .buffer = space.data(),
+            .buffer_length = space.size(),
             .buffer_type = MYSQL_TYPE_STRING};
   }
 
@@ -114,6 +118,7 @@ bool ReadMariaDbRows(MYSQL_STMT* statement, SqlResult& result) {
   const auto fields = DescribeColumns(set.get(), result);
   std::vector<CellBuffer> buffers(fields.size());
   std::vector<MYSQL_BIND> bindings;
+  bindings.reserve(buffers.size());
   for (CellBuffer& buffer : buffers) bindings.push_back(buffer.Binding(buffer.short_value));
   if (mysql_stmt_bind_result(statement, bindings.data()) != 0) return false;
   int status = 0;

@@ -48,6 +48,7 @@ class OdbcHandle {
 };
 
 /// ODBC passes a numeric attribute in place of a pointer.
+// NOLINTNEXTLINE(performance-no-int-to-ptr)
 inline SQLPOINTER OdbcAttribute(SQLULEN value) { return reinterpret_cast<SQLPOINTER>(value); }
 
 }  // namespace rvx
