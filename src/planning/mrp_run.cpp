@@ -1,5 +1,7 @@
 #include "planning/mrp_run.h"
 
+#include <algorithm>
+
 #include "planning/explosion.h"
 #include "planning/netting.h"
 #include "planning/plan_inputs.h"
@@ -34,6 +36,7 @@ void TMRPRun::RunMRP() {
   std::vector<TMRec> records = table.ReadRecords();
   NetRequirements(records, inputs);
   PlanLowerLevels(records);
+  std::ranges::sort(records, {}, &TMRec::Recid);
   table.WriteResults(records);
 }
 

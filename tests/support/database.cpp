@@ -30,8 +30,12 @@ void RegisterOdbcSource(const std::string& name, int port) {
   static const TempFolder folder;
   const fs::path file = folder / "odbc.ini";
   setenv("ODBCINI", file.c_str(), 1);
+  // Debian's own entry for the driver leaves a log of every process in /tmp.
+  setenv("ODBCSYSINI", folder.path().c_str(), 1);
+  WriteFile(folder / "odbcinst.ini", "[PostgreSQL Unicode]\nDriver=psqlodbcw.so\n");
   AppendToFile(file, fmt::format("[{0}]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort={1}\nDatabase={0}\n"
-                                 "BoolsAsChar=0\nByteaAsLongVarBinary=1\nCommLog=0\nDebug=0\n\n", name, port));
+                                 "BoolsAsChar=0\nByteaAsLongVarBinary=1\n\n",
+                                 name, port));
 }
 
 /// The body of an SQLite trigger holds ";" without any quoting.
@@ -121,8 +125,9 @@ SqlLogin TestDatabase::login() const {
     return {.connection_string = "Provider=MSDASQL.1;Data Source=" + ConnectionStringValue(source)};
   }
   if (engine_ == Engine::Odbc) {
-    return {.connection_string = fmt::format("Provider=MSDASQL.1;User ID={0};pwd={1};Initial Catalog={0};Data Source={0}",
-                                             name_, ConnectionStringValue(password_))};
+    return {.connection_string =
+                fmt::format("Provider=MSDASQL.1;User ID={0};pwd={1};Initial Catalog={0};Data Source={0}", name_,
+                            ConnectionStringValue(password_))};
   }
   return ServerLoginOf(engine_, port_, name_, name_, password_);
 }

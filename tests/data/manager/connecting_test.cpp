@@ -178,6 +178,8 @@ TEST_P(Restarts, AreSurvivedButTakeTheOpenTransactionWithThem) {
     server.Restart();
     return true;
   };
+  // A read first: over ODBC, a write so soon after the loss counts as one that may have run, and is not repeated.
+  dbm.GetServerDateTime();
   add();
   EXPECT_EQ(site.database().Value("select count(*) from qrconstraints"), "1");
   if (GetParam() == Engine::Postgres) {
