@@ -49,7 +49,8 @@ TEST_F(Window, NamesItsSiteAndStaysResponsiveWhileTransfersStall) {
   const test::Site site(test::Engine::Sqlite, 2);
   WriteFile(site.folder() / "qrprops.xml",
             "<root><clientlogin>site</clientlogin><maxruntime>600000</maxruntime><rvxtimeout>4000</rvxtimeout>"
-            "<ishttp>true</ishttp><httpurl>" + server.url() + "</httpurl></root>");
+            "<ishttp>true</ishttp><httpurl>" +
+                server.url() + "</httpurl></root>");
   AgentProcess agent(site.folder(), on_display_);
   // Two stalled listings last longer than the watchdog would wait for an answer.
   ASSERT_TRUE(WaitUntil([&] { return server.Calls("GetFiles").size() >= 3; }));

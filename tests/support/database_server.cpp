@@ -107,11 +107,13 @@ DatabaseServer::~DatabaseServer() {
 
 void DatabaseServer::Initialise() {
   WriteFile(folder_ / "password", kAdministratorPassword);
-  WriteFile(folder_ / "init.sql", fmt::format("GRANT ALL ON *.* TO {}@'127.0.0.1' IDENTIFIED BY '{}' WITH GRANT OPTION;\n",
-                                              kAdministrator, kAdministratorPassword));
+  WriteFile(folder_ / "init.sql",
+            fmt::format("GRANT ALL ON *.* TO {}@'127.0.0.1' IDENTIFIED BY '{}' WITH GRANT OPTION;\n", kAdministrator,
+                        kAdministratorPassword));
   if (const passwd* user = UnprivilegedUser()) {
     for (const fs::path& path : {folder_.path(), folder_ / "password", folder_ / "init.sql"}) {
-      if (chown(path.c_str(), user->pw_uid, user->pw_gid) != 0) throw EOSError("Cannot hand over " + path.string(), errno);
+      if (chown(path.c_str(), user->pw_uid, user->pw_gid) != 0)
+        throw EOSError("Cannot hand over " + path.string(), errno);
     }
   }
   if (ChildProcess(ServerCommand(RecipeFor(engine_).initialise, folder_.path(), 0)).Wait(2 * kPatience) != 0) {

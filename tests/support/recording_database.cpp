@@ -35,7 +35,8 @@ class RecordingDatabase::Driver final : public BasicDriver {
 SqlResult MakeResult(std::vector<SqlColumn> columns, const std::vector<StringList>& rows) {
   SqlResult result(std::move(columns));
   for (const StringList& row : rows) {
-    for (const std::string& cell : row) result.AddCell(cell == "NULL" ? std::nullopt : std::optional<std::string_view>(cell));
+    for (const std::string& cell : row)
+      result.AddCell(cell == "NULL" ? std::nullopt : std::optional<std::string_view>(cell));
   }
   return result;
 }

@@ -46,7 +46,8 @@ void Rebuild(const std::string& table, const std::function<void(TableDefinition&
   // The table first, then its indexes and triggers.
   const SqlResult objects = run(fmt::format(
       "SELECT sql, tbl_name FROM sqlite_schema WHERE tbl_name = {} COLLATE NOCASE AND sql NOT NULL AND type <> 'view' "
-      "ORDER BY type <> 'table'", QuotedStr(table)));
+      "ORDER BY type <> 'table'",
+      QuotedStr(table)));
   if (objects.RowCount() == 0) throw SqlError("no such table: " + table);
   const std::string name = '"' + ReplaceAll(objects.Cell(0, 1), "\"", "\"\"") + '"';
   TableDefinition definition(objects.Cell(0, 0));
@@ -65,9 +66,10 @@ void Rebuild(const std::string& table, const std::function<void(TableDefinition&
 /// Dropping the old table must not touch the rows that refer to it, and inside a transaction the pragma has no effect.
 void SuspendForeignKeys(const std::string& table, const SqlRunner& run) {
   run("PRAGMA foreign_keys = OFF");
-  const SqlResult referring = run(fmt::format(
-      "SELECT 1 FROM pragma_foreign_keys, sqlite_schema s, pragma_foreign_key_list(s.name) k "
-      "WHERE foreign_keys AND k.\"table\" = {} COLLATE NOCASE", QuotedStr(table)));
+  const SqlResult referring =
+      run(fmt::format("SELECT 1 FROM pragma_foreign_keys, sqlite_schema s, pragma_foreign_key_list(s.name) k "
+                      "WHERE foreign_keys AND k.\"table\" = {} COLLATE NOCASE",
+                      QuotedStr(table)));
   if (referring.RowCount() > 0) throw SqlError(table + " is referred to, and cannot be altered inside a transaction");
 }
 

@@ -74,8 +74,8 @@ struct Function {
 };
 
 constexpr Function kFunctions[] = {
-    {"now", 0, CurrentTime},  {"format", 2, Format},       {"lcase", 1, ChangeCase<LowerCase>},
-    {"nvl", 2, FirstNotNull}, {"date_plus", 2, AddDays<1>}, {"ucase", 1, ChangeCase<UpperCase>},
+    {"now", 0, CurrentTime},        {"format", 2, Format},        {"lcase", 1, ChangeCase<LowerCase>},
+    {"nvl", 2, FirstNotNull},       {"date_plus", 2, AddDays<1>}, {"ucase", 1, ChangeCase<UpperCase>},
     {"date_minus", 2, AddDays<-1>},
 };
 

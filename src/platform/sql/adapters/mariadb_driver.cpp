@@ -24,9 +24,10 @@ constexpr std::size_t kMostPreparedStatements = 64;
 constexpr std::string_view kSessionSettings =
     "SET autocommit = 1, sql_mode = REPLACE(@@sql_mode, 'NO_BACKSLASH_ESCAPES', '')";
 
-constexpr int kLostCodes[] = {CR_SERVER_GONE_ERROR, CR_SERVER_LOST,       CR_SERVER_LOST_EXTENDED, CR_SSL_CONNECTION_ERROR,
-                              CR_ERR_NET_READ,      CR_ERR_NET_WRITE,     ER_SERVER_SHUTDOWN,      ER_CONNECTION_KILLED,
-                              ER_NET_PACKET_TOO_LARGE, ER_NET_READ_ERROR, ER_NET_ERROR_ON_WRITE};
+constexpr int kLostCodes[] = {CR_SERVER_GONE_ERROR,    CR_SERVER_LOST,       CR_SERVER_LOST_EXTENDED,
+                              CR_SSL_CONNECTION_ERROR, CR_ERR_NET_READ,      CR_ERR_NET_WRITE,
+                              ER_SERVER_SHUTDOWN,      ER_CONNECTION_KILLED, ER_NET_PACKET_TOO_LARGE,
+                              ER_NET_READ_ERROR,       ER_NET_ERROR_ON_WRITE};
 
 SqlError Failure(unsigned number, const char* message, SqlError::Cause if_lost) {
   const int code = static_cast<int>(number);
@@ -52,7 +53,8 @@ struct NumberBuffer {
 MYSQL_BIND Binding(const SqlValue& value, NumberBuffer& number) {
   if (value.kind == SqlValue::Kind::Null) return {.buffer_type = MYSQL_TYPE_NULL};
   if (value.kind != SqlValue::Kind::Number) {
-    return {.buffer = const_cast<char*>(value.bytes.data()), .buffer_length = value.bytes.size(),
+    return {.buffer = const_cast<char*>(value.bytes.data()),
+            .buffer_length = value.bytes.size(),
             .buffer_type = value.kind == SqlValue::Kind::Binary ? MYSQL_TYPE_LONG_BLOB : MYSQL_TYPE_STRING};
   }
   if (const auto whole = WholeNumber(value)) {
@@ -194,7 +196,8 @@ void MariaDbDriver::SendRollback() {
 }
 
 bool MariaDbDriver::TransactionSurvived(const SqlError& error) {
-  if (error.code() != ER_LOCK_WAIT_TIMEOUT) return error.code() != ER_LOCK_DEADLOCK && error.code() != ER_LOCK_TABLE_FULL;
+  if (error.code() != ER_LOCK_WAIT_TIMEOUT)
+    return error.code() != ER_LOCK_DEADLOCK && error.code() != ER_LOCK_TABLE_FULL;
   return Send("SELECT @@innodb_rollback_on_timeout", {}).Cell(0, 0) == "0";
 }
 

@@ -76,13 +76,15 @@ OdbcDriver::OdbcDriver(const std::string& odbc_string) {
   WideText text = ToWide(odbc_string);
   text.push_back(0);
   try {
-    connection_.Check(SQLDriverConnectW(connection_.get(), nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
+    connection_.Check(
+        SQLDriverConnectW(connection_.get(), nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
   } catch (const SqlError& error) {
     throw SqlError(error.what(), SqlError::Cause::NotConnected, error.code());
   }
   std::array<char, 256> name{};
   SQLGetInfo(connection_.get(), SQL_DBMS_NAME, name.data(), name.size() - 1, nullptr);
-  product_ = std::ranges::find_if(kProducts, [&](const Product& product) { return Contains(name.data(), product.name); });
+  product_ =
+      std::ranges::find_if(kProducts, [&](const Product& product) { return Contains(name.data(), product.name); });
 }
 
 /// Runs calls that reach the server, and finds out whether their failure has cost the connection.
@@ -125,7 +127,8 @@ StringList OdbcDriver::SendCall(const std::string& name, const StringList& input
 }
 
 void OdbcDriver::SetAutocommit(SQLULEN mode) {
-  Exchange([&] { connection_.Check(SQLSetConnectAttr(connection_.get(), SQL_ATTR_AUTOCOMMIT, OdbcAttribute(mode), 0)); });
+  Exchange(
+      [&] { connection_.Check(SQLSetConnectAttr(connection_.get(), SQL_ATTR_AUTOCOMMIT, OdbcAttribute(mode), 0)); });
 }
 
 void OdbcDriver::SendBegin() {

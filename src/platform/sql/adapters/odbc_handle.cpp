@@ -35,8 +35,8 @@ StringList ListNames(const OdbcHandle& environment, decltype(&SQLDrivers) list) 
   std::array<SQLCHAR, 1024> name{};
   std::array<SQLCHAR, 1024> details{};
   SQLSMALLINT size = 0;
-  for (SQLUSMALLINT step = SQL_FETCH_FIRST;
-       SQL_SUCCEEDED(list(environment.get(), step, name.data(), name.size(), &size, details.data(), details.size(), &size));
+  for (SQLUSMALLINT step = SQL_FETCH_FIRST; SQL_SUCCEEDED(
+           list(environment.get(), step, name.data(), name.size(), &size, details.data(), details.size(), &size));
        step = SQL_FETCH_NEXT) {
     names.emplace_back(reinterpret_cast<const char*>(name.data()));
   }

@@ -12,12 +12,24 @@ namespace {
 constexpr std::size_t kLongestShortValue = 4000;
 
 constexpr std::pair<SQLSMALLINT, TFieldType> kFieldTypes[] = {
-    {SQL_BIT, ftBoolean},          {SQL_TINYINT, ftSmallint},      {SQL_SMALLINT, ftSmallint},
-    {SQL_INTEGER, ftInteger},      {SQL_BIGINT, ftLargeint},       {SQL_REAL, ftFloat},
-    {SQL_FLOAT, ftFloat},          {SQL_DOUBLE, ftFloat},          {SQL_NUMERIC, ftFloat},
-    {SQL_DECIMAL, ftFloat},        {SQL_TYPE_DATE, ftDate},        {SQL_TYPE_TIME, ftTime},
-    {SQL_TYPE_TIMESTAMP, ftDateTime}, {SQL_LONGVARCHAR, ftWideMemo}, {SQL_WLONGVARCHAR, ftWideMemo},
-    {SQL_BINARY, ftBlob},          {SQL_VARBINARY, ftBlob},        {SQL_LONGVARBINARY, ftBlob},
+    {SQL_BIT, ftBoolean},
+    {SQL_TINYINT, ftSmallint},
+    {SQL_SMALLINT, ftSmallint},
+    {SQL_INTEGER, ftInteger},
+    {SQL_BIGINT, ftLargeint},
+    {SQL_REAL, ftFloat},
+    {SQL_FLOAT, ftFloat},
+    {SQL_DOUBLE, ftFloat},
+    {SQL_NUMERIC, ftFloat},
+    {SQL_DECIMAL, ftFloat},
+    {SQL_TYPE_DATE, ftDate},
+    {SQL_TYPE_TIME, ftTime},
+    {SQL_TYPE_TIMESTAMP, ftDateTime},
+    {SQL_LONGVARCHAR, ftWideMemo},
+    {SQL_WLONGVARCHAR, ftWideMemo},
+    {SQL_BINARY, ftBlob},
+    {SQL_VARBINARY, ftBlob},
+    {SQL_LONGVARBINARY, ftBlob},
 };
 
 }  // namespace
@@ -106,7 +118,8 @@ SqlColumn OdbcStatement::DescribeColumn(SQLUSMALLINT number) const {
   SQLSMALLINT name_length = 0;
   SQLSMALLINT sql_type = 0;
   SQLULEN size = 0;
-  handle_.Check(SQLDescribeColW(handle_.get(), number, name.data(), name.size(), &name_length, &sql_type, &size, nullptr, nullptr));
+  handle_.Check(SQLDescribeColW(handle_.get(), number, name.data(), name.size(), &name_length, &sql_type, &size,
+                                nullptr, nullptr));
   SqlColumn column{FromWide(name.data(), std::min<std::size_t>(name_length, name.size() - 1))};
   for (const auto& [type, field_type] : kFieldTypes) {
     if (type == sql_type) column.type = field_type;

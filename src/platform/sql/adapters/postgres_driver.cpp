@@ -94,17 +94,26 @@ class PostgresDriver final : public BasicDriver {
 PostgresDriver::PostgresDriver(const ServerLogin& login) {
   const std::string port = login.port == 0 ? "" : std::to_string(login.port);
   const std::string timeout = std::to_string(kSqlConnectTimeout.count());
-  const char* const keys[] = {"host",     "port",            "dbname",          "user",
-                              "password", "connect_timeout", "client_encoding", "fallback_application_name",
-                              nullptr};
-  const char* const values[] = {login.host.c_str(),     port.c_str(),    login.database.c_str(), login.user.c_str(),
-                                login.password.c_str(), timeout.c_str(), "UTF8",                 "RVX",
+  const char* const keys[] = {
+      "host", "port", "dbname", "user", "password", "connect_timeout", "client_encoding", "fallback_application_name",
+      nullptr};
+  const char* const values[] = {login.host.c_str(),
+                                port.c_str(),
+                                login.database.c_str(),
+                                login.user.c_str(),
+                                login.password.c_str(),
+                                timeout.c_str(),
+                                "UTF8",
+                                "RVX",
                                 nullptr};
   connection_.reset(PQconnectdbParams(keys, values, /*expand_dbname=*/0));
-  if (PQstatus(handle()) != CONNECTION_OK) throw SqlError(Trim(PQerrorMessage(handle())), SqlError::Cause::NotConnected);
+  if (PQstatus(handle()) != CONNECTION_OK)
+    throw SqlError(Trim(PQerrorMessage(handle())), SqlError::Cause::NotConnected);
   TuneSocket(PQsocket(handle()));
   // Notices are dropped, but the farewell to an idle session arrives as one.
-  const auto receive = [](void* dismissed, const PGresult* notice) { *static_cast<bool*>(dismissed) |= IsFatal(notice); };
+  const auto receive = [](void* dismissed, const PGresult* notice) {
+    *static_cast<bool*>(dismissed) |= IsFatal(notice);
+  };
   PQsetNoticeReceiver(handle(), receive, &dismissed_);
 
   Execute(kSessionSettings);
@@ -125,7 +134,8 @@ Reply PostgresDriver::Checked(Reply reply, SqlError::Cause if_lost) {
 
 SqlResult PostgresDriver::Send(std::string_view sql, SqlValues values) {
   const std::string text = WithPlaceholders(sql, SqlSyntax::Postgres, values.size());
-  const Reply reply = Checked(values.empty() ? Reply(PQexec(handle(), text.c_str())) : SendBound(text, Arguments(values)));
+  const Reply reply =
+      Checked(values.empty() ? Reply(PQexec(handle(), text.c_str())) : SendBound(text, Arguments(values)));
   const std::string_view command = PQcmdStatus(reply.get());
   if (command.starts_with("ALTER") || command.starts_with("DROP")) tables_changed_ = true;
   return ReadPostgresResult(reply.get());
@@ -171,12 +181,12 @@ void PostgresDriver::SendByteaAsBinary(const std::string& sql, Arguments& argume
 
 StringList PostgresDriver::SendCall(const std::string& name, const StringList& inputs, std::size_t /*output_count*/) {
   // One letter for each parameter: "i" in, "o" out, "b" both, "t" a column of the answer.
-  const StringList routine = FirstRow(Send(
-      "SELECT prokind, coalesce(array_to_string(proargmodes, ''), repeat('i', pronargs)) FROM pg_proc "
-      "WHERE proname = :name AND CASE WHEN :schema = '' THEN pg_function_is_visible(oid) "
-      "ELSE pronamespace = to_regnamespace(nullif(:schema, '')) END ORDER BY abs(pronargs - :count) LIMIT 1",
-      {{SqlValue::Text(LowerCase(name.substr(name.rfind('.') + 1))), SqlValue::Text(QualifierOf(name)),
-        SqlValue::Text(QualifierOf(name)), SqlValue::Number(static_cast<double>(inputs.size()))}}));
+  const StringList routine = FirstRow(
+      Send("SELECT prokind, coalesce(array_to_string(proargmodes, ''), repeat('i', pronargs)) FROM pg_proc "
+           "WHERE proname = :name AND CASE WHEN :schema = '' THEN pg_function_is_visible(oid) "
+           "ELSE pronamespace = to_regnamespace(nullif(:schema, '')) END ORDER BY abs(pronargs - :count) LIMIT 1",
+           {{SqlValue::Text(LowerCase(name.substr(name.rfind('.') + 1))), SqlValue::Text(QualifierOf(name)),
+             SqlValue::Text(QualifierOf(name)), SqlValue::Number(static_cast<double>(inputs.size()))}}));
   if (routine.empty()) throw SqlError(fmt::format("procedure {} does not exist", name));
   const bool is_procedure = routine[0] == "p";
   const std::string& modes = routine[1];

@@ -13,8 +13,8 @@ constexpr Oid kChar = 1042;
 constexpr Oid kVarchar = 1043;
 
 constexpr std::pair<Oid, TFieldType> kFieldTypes[] = {
-    {16, ftBoolean},  {kPostgresBytea, ftBlob}, {20, ftLargeint},    {21, ftSmallint},  {23, ftInteger},
-    {25, ftWideMemo}, {700, ftFloat},           {701, ftFloat},      {1082, ftDate},    {1083, ftTime},
+    {16, ftBoolean},  {kPostgresBytea, ftBlob}, {20, ftLargeint},    {21, ftSmallint}, {23, ftInteger},
+    {25, ftWideMemo}, {700, ftFloat},           {701, ftFloat},      {1082, ftDate},   {1083, ftTime},
     {1266, ftTime},   {1114, ftTimeStamp},      {1184, ftTimeStamp}, {1700, ftFMTBcd},
 };
 

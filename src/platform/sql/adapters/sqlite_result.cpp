@@ -12,10 +12,11 @@ namespace {
 
 /// The first word that a declared type holds decides. Access has one type for dates, times and both.
 constexpr std::pair<std::string_view, TFieldType> kDeclaredTypes[] = {
-    {"bigint", ftLargeint}, {"smallint", ftSmallint}, {"int", ftInteger},   {"date", ftDateTime}, {"time", ftDateTime},
-    {"char", ftString},     {"text(", ftString},      {"text", ftWideMemo}, {"memo", ftWideMemo}, {"clob", ftWideMemo},
-    {"blob", ftBlob},       {"binary", ftBlob},       {"image", ftBlob},    {"bool", ftBoolean},  {"real", ftFloat},
-    {"floa", ftFloat},      {"doub", ftFloat},        {"num", ftFloat},     {"dec", ftFloat},     {"currency", ftCurrency},
+    {"bigint", ftLargeint}, {"smallint", ftSmallint}, {"int", ftInteger},  {"date", ftDateTime},
+    {"time", ftDateTime},   {"char", ftString},       {"text(", ftString}, {"text", ftWideMemo},
+    {"memo", ftWideMemo},   {"clob", ftWideMemo},     {"blob", ftBlob},    {"binary", ftBlob},
+    {"image", ftBlob},      {"bool", ftBoolean},      {"real", ftFloat},   {"floa", ftFloat},
+    {"doub", ftFloat},      {"num", ftFloat},         {"dec", ftFloat},    {"currency", ftCurrency},
 };
 
 /// The type is ftUnknown where none is declared, as for an expression.
@@ -24,7 +25,8 @@ SqlColumn DescribeColumn(sqlite3_stmt* statement, int index) {
   const char* declared = sqlite3_column_decltype(statement, index);
   if (declared == nullptr) return column;
   const std::string type = ReplaceAll(declared, " ", "");
-  const auto* known = std::ranges::find_if(kDeclaredTypes, [&](const auto& row) { return ContainsText(type, row.first); });
+  const auto* known =
+      std::ranges::find_if(kDeclaredTypes, [&](const auto& row) { return ContainsText(type, row.first); });
   if (known != std::end(kDeclaredTypes)) column.type = known->second;
   // Without a bracket this reads the name of the type, which gives 0.
   if (column.type == ftString) column.size = std::atoi(type.c_str() + (type.find('(') + 1));
