@@ -1,5 +1,6 @@
 #include "exchange_fixture.h"
 #include "foundation/session.h"
+#include "support/agent_process.h"
 #include "support/database_server.h"
 #include "support/recording_dialogs.h"
 
@@ -65,6 +66,20 @@ TEST_P(SiteDatabaseTest, ScriptsComputeTheApplicationVariablesAndTheWidthOfSiteN
   EXPECT_TRUE(gf.Millions);
   EXPECT_GT(gf.AppVarsLoadDateTime, 0);
   EXPECT_THAT(server.files().Names("site1234/send/images"), SizeIs(1));
+}
+
+TEST_P(SiteDatabaseTest, TheProgramReceivesInDirectModeWithAComputedWidthOfSiteNumbers) {
+  AgentSite site(2, server.settings(), GetParam());
+  site.Restart({{"directinsert", "true"}});
+  site.SetAppVars("<Qrn_MaxSiteNo><l1>Qrn_MaxSiteNo := 9990 + 9</l1></Qrn_MaxSiteNo>");
+  const std::string packet = "202401011200000000000112340002.pkt";
+  server.files().Write("site02/send/" + packet, Compressed("<a/>"));
+
+  AgentProcess agent(site.folder());
+  ASSERT_TRUE(agent.WaitForOutput("End of cycle")) << agent.Errors();
+  EXPECT_THAT(site.database().Rows("select fromsite, status from directrecvpkts"), ElementsAre("1234|Received"))
+      << agent.Output();
+  EXPECT_EQ(site.Read(XmlOf(packet)), "<a/>");
 }
 
 TEST_P(SiteDatabaseTest, NoNameCanChangeAStatement) {
