@@ -62,3 +62,7 @@ TEST(DateTime, TakesTheRulesOfARealLocale) {
 
 }  // namespace
 }  // namespace rvx
+
+// The C library's newlocale never frees its copy of LOCPATH.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
