@@ -2,8 +2,11 @@
 
 #include <fmt/core.h>
 
+#include <optional>
+
 #include "data/db_manager.h"
 #include "foundation/file_helpers.h"
+#include "platform/files.h"
 #include "provider/checked_input.h"
 #include "provider/provider.h"
 #include "provider/provider_state.h"
@@ -20,6 +23,23 @@ void Attach(ProviderState& state, const std::string& table, const std::string& r
                            "recid =" + state.Literal(key),
                            {{"recordid", record}, {"recid", key}, {"filename", name}, {"blobno", "1", "n"}}};
   StoreFile(state, rows, OldRow::Update, "template", file);
+}
+
+/// The key of the one attachment that a read may take: the exact one, or else the only one that matches without case.
+/// None when there is neither, for a read never joins the chunks of two attachments.
+std::optional<std::string> KeyToRead(ProviderState& state, const std::string& table, const std::string& record,
+                                     const std::string& name) {
+  const std::string exact = record + "-" + name;
+  const std::string where = fmt::format("{}={}and {}={}", state.Lower("Recordid"), state.Literal(record),
+                                        state.Lower("filename"), state.LowerLiteral(name));
+  StringList keys;
+  for (TClientDataSet& rows = OpenBuffered(*state.forcds, "select distinct recid from " + table + " where " + where);
+       !rows.Eof(); rows.Next()) {
+    keys.push_back(rows.FieldByName("recid").AsString());
+    if (keys.back() == exact) return exact;
+  }
+  if (keys.size() == 1) return keys.front();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -55,9 +75,12 @@ std::string TQrProvider::ViewAttachment(const std::string& sname, const std::str
         state.remote.Call(requests::kViewAttachment, {sname, recordid + "-" + LowerCase(filename), filename});
     if (!on_server.text.empty()) DownLoadFile(on_server.text, target);
   } else {
-    const std::string where = fmt::format("{}={}and {}={}", state.Lower("Recordid"), state.Literal(recordid),
-                                          state.Lower("filename"), state.LowerLiteral(filename));
-    dbm.ReadBlob("template", sname, where, target);
+    const std::optional<std::string> key = KeyToRead(state, sname, recordid, filename);
+    if (key) {
+      dbm.ReadBlob("template", sname, "recid =" + state.Literal(*key), target);
+    } else {
+      WriteFileAtomically(target, "");
+    }
   }
   return target;
 }

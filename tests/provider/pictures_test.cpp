@@ -96,6 +96,18 @@ TEST_P(Pictures, AttachmentsComeBackByteForByte) {
   EXPECT_EQ(db.Rows("select distinct recid from papers"), StringList{"12000-copy.pdf"});
 }
 
+TEST_P(Pictures, AttachmentsWhoseNamesDifferInCaseAreNeverJoined) {
+  WriteFile(InSite("in/A.PDF"), Noise(1));
+  WriteFile(InSite("in/a.pdf"), Noise(2));
+  provider.SetAttachments("papers", "1200", InSite("in/A.PDF"));
+  provider.SetAttachments("papers", "1200", InSite("in/a.pdf"));
+  // MariaDB compares the keys without case, so there the second attachment replaced the first.
+  const bool apart = GetParam() != Engine::MariaDb;
+  EXPECT_TRUE(ReadFile(provider.ViewAttachment("papers", "1200", "A.PDF")) == Noise(apart ? 1 : 2));
+  EXPECT_TRUE(ReadFile(provider.ViewAttachment("papers", "1200", "a.pdf")) == Noise(2));
+  EXPECT_TRUE(ReadFile(provider.ViewAttachment("papers", "1200", "a.Pdf")) == (apart ? "" : Noise(2)));
+}
+
 TEST_F(RecordedProvider, PictureFilesAreFoundWhateverTheirExtension) {
   WriteFile(InSite("pics/7.GIF"), "seven");
   WriteFile(InSite("pics/70.png"), "seventy");
