@@ -100,8 +100,9 @@ class TQrProvider {
                            const std::string& purpose, const std::string& uname, const std::string& transid);
 
   // Saving definitions (structure_writer.cpp). The root of `xml` gets the name and the stamps; `UpdSrcDate` marks an
-  // import, which keeps the stamps of its source. A failure is logged and thrown, and leaves the table and the cache
-  // as they were.
+  // import, which keeps the stamps of its source. A failure is logged and thrown; one of the database leaves the
+  // table as it was. The copy in the cache goes before the rows are written, and a new one is written only for rows
+  // that are committed, so a save that fails or is cut short leaves no copy rather than a stale one.
 
   void SetStructure(const std::string& sname, const std::string& name, const std::string& caption,
                     const XmlDocument& xml, bool UpdSrcDate);

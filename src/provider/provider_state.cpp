@@ -17,6 +17,11 @@ const std::string& ProviderState::DbType() const { return dbm.Connection->DbType
 
 std::string ProviderState::Literal(std::string_view text) const { return SqlLiteral(DbType(), text); }
 
+std::string ProviderState::Equals(std::string_view column, std::string_view text, std::string_view equals) const {
+  const std::string comparison = fmt::format("{}{}{}", column, equals, Literal(text));
+  return text.empty() ? fmt::format("({} or {} is null)", comparison, column) : comparison;
+}
+
 std::string ProviderState::Lower(std::string_view expression) const {
   return fmt::format("{}({})", gf.SQLLower, expression);
 }

@@ -28,6 +28,8 @@ struct ProviderState {
   std::string Literal(std::string_view text) const;
   /// The database's lower-case function applied to `expression`.
   std::string Lower(std::string_view expression) const;
+  /// `column`, `equals` and the literal of `text`. An empty text matches null as well, for rows store it so.
+  std::string Equals(std::string_view column, std::string_view text, std::string_view equals = "=") const;
   /// A literal to compare with a lower-cased column.
   std::string LowerLiteral(std::string_view text) const;
   /// The server's time, as the definition tables store it.

@@ -28,6 +28,13 @@ XmlDocument StructureCache::Load(std::string_view file) const {
   }
 }
 
+void StructureCache::Remove(std::string_view file) const {
+  DeleteFile(Folder() / CheckedFileName(file));
+  for (const FolderEntry& entry : ListFolder(Folder(), file)) {
+    if (SameText(entry.name, file)) DeleteFile(Folder() / entry.name);
+  }
+}
+
 void StructureCache::Store(std::string_view file, const XmlDocument& definition) const {
   StoreCompressed(file, TCompress::CompressStream(definition.Xml()));
 }

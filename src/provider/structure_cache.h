@@ -21,6 +21,8 @@ class StructureCache {
 
   /// No document when the copy is missing or damaged.
   XmlDocument Load(std::string_view file) const;
+  /// Deletes the copy, in whatever case its name is written. Throws when one stays.
+  void Remove(std::string_view file) const;
   /// Replaces the copy atomically, and creates a missing folder.
   void Store(std::string_view file, const XmlDocument& definition) const;
   void StoreCompressed(std::string_view file, std::string_view compressed) const;

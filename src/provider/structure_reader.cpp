@@ -125,9 +125,9 @@ class StructureReader {
     const std::string by_name = state_.Lower("name") + "=" + state_.LowerLiteral(wanted_.name);
     StringList conditions = {by_name};
     if (wanted_.uname) {
-      conditions = {by_name + "and username=" + state_.Literal(*wanted_.uname), by_name + "and username='all'"};
+      conditions = {by_name + "and " + state_.Equals("username", *wanted_.uname), by_name + "and username='all'"};
     }
-    if (wanted_.transid) conditions.front() += " and transid =" + state_.Literal(*wanted_.transid);
+    if (wanted_.transid) conditions.front() += " and " + state_.Equals("transid", *wanted_.transid, " =");
     for (const std::string& where : conditions) {
       state_.x->SetSqlText(fmt::format("select * from {} where {}", wanted_.sname, where));
       state_.x->open();

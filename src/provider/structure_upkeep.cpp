@@ -86,7 +86,7 @@ void TQrProvider::DeleteStrucutre(const std::string& sname, const std::string& n
                                   const std::string& transid) {
   const std::string& user = state_->gf.username;
   DeleteStructure(*state_, sname, name, caption,
-                  " and transid =" + state_->Literal(transid) + "and username = " + state_->Literal(user),
+                  " and " + state_->Equals("transid", transid, " =") + "and " + state_->Equals("username", user, " = "),
                   {"." + transid, "." + transid + "." + user});
 }
 

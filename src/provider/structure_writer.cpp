@@ -57,6 +57,8 @@ class StructureWriter {
 
     if (save_.IsShared("tstructs")) DeleteDerivedFiles(as_given.name);
     if (root_.HasAttribute("readonly")) root_.SetAttribute("readonly", "");
+    // The reader trusts a copy, so none may outlive the old rows: a save that fails or is cut short leaves a miss.
+    state_.cache.Remove(CacheFile());
     if (state_.gf.RemoteLogin) return WriteRemotely(as_given);
     WriteLocally();
   }
@@ -70,9 +72,9 @@ class StructureWriter {
 
   std::string Condition() const {
     std::string where =
-        save_.name.empty() ? "caption=" + state_.Literal(save_.caption) : "name=" + state_.Literal(save_.name);
-    if (save_.uname) where += "and username=" + state_.Literal(*save_.uname);
-    if (save_.keyed_by_transid) where += " and transid =" + state_.Literal(save_.transid.value_or(""));
+        save_.name.empty() ? state_.Equals("caption", save_.caption) : state_.Equals("name", save_.name);
+    if (save_.uname) where += "and " + state_.Equals("username", *save_.uname);
+    if (save_.keyed_by_transid) where += " and " + state_.Equals("transid", save_.transid.value_or(""), " =");
     return where;
   }
 
@@ -100,7 +102,16 @@ class StructureWriter {
     if (save_.IsShared("tstructs")) root_.SetAttribute("pform", "yes");
     if (!save_.uname && save_.name == "pageorder") return;
     if (save_.IsShared("qrpages") && root_.Attribute("ordno").empty()) return;
-    state_.cache.Store(CacheFile(), definition_);
+    StoreCopy();
+  }
+
+  void StoreCopy() const {
+    try {
+      state_.cache.Store(CacheFile(), definition_);
+    } catch (const Exception& failure) {
+      state_.LogFailure(save_.operation, failure.what());
+      throw;
+    }
   }
 
   void WriteLocally() {
@@ -115,12 +126,15 @@ class StructureWriter {
     save_.is_import ? StampImport(exists, now) : StampChange(exists, now);
     // A page that has no place in the menu yet is not worth a copy.
     const bool cached = !save_.IsShared("qrpages") || KeepPagePosition();
-    if (state_.gf.structSetTo != "folder") {
+    const bool writes_rows = state_.gf.structSetTo != "folder";
+    if (writes_rows) {
       SaveWhole(state_, save_.operation, save_.uname ? CallersTransaction::End : CallersTransaction::Leave,
                 [this] { WriteRows(); });
     }
     state_.servertime = now;
-    if (cached && save_.name != "pageorder") state_.cache.Store(CacheFile(), definition_);
+    // Rows in the caller's open transaction may still be rolled back, and then a copy of them would be stale.
+    const bool committed = !writes_rows || !state_.dbm.InTransaction();
+    if (cached && committed && save_.name != "pageorder") StoreCopy();
   }
 
   void SetStamp(std::string_view event, const std::string& time, const std::string& user) const {

@@ -1,3 +1,8 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "provider/provider_fixture.h"
 #include "support/errors.h"
 
@@ -31,6 +36,7 @@ class Structures : public ProviderOnServer {
     return Body(provider.GetStructure(table, name, "", ""));
   }
   fs::path Copy(const std::string& file) const { return gf.StartPath + "Structures/app/" + file; }
+  fs::path CacheFolder() const { return Copy("").parent_path(); }
   bool FromCache() { return provider.state().readlocal; }
 };
 INSTANTIATE_TEST_SUITE_P(On, Structures, kServers, testing::PrintToStringParamName());
@@ -124,14 +130,67 @@ TEST_P(Structures, ASaveThatFailsMidwayChangesNothing) {
     Save(table, "list", "old");
     db.Run("alter table " + table + " add constraint one_row check (blobno = 1);");
     EXPECT_THROW(Save(table, "list", LongText(1)), Exception);
-    EXPECT_EQ(Read(table, "list"), "old");
-    EXPECT_TRUE(FromCache());
-    DeleteFile(Copy("list." + table));
-    EXPECT_EQ(Read(table, "list"), "old");
+    // The copy went before the rows were written, and the first read takes it from the table again.
+    for (const bool from_cache : {false, true}) {
+      EXPECT_EQ(Read(table, "list"), "old");
+      EXPECT_EQ(FromCache(), from_cache);
+    }
   }
   EXPECT_THAT(Log(), HasSubstr("\\uQrprovider\\SetStructure - "));
   EXPECT_THROW(provider.SetStructure("iviews", "own", "", "ann", Definition(LongText(1)), false), Exception);
   EXPECT_FALSE(FileExists(Copy("own.iviews.ann")));
+}
+
+/// Dies in the middle of a save: once the rows are committed, as it begins to write the copy.
+[[noreturn]] void SaveAndDie(const Site& site, const fs::path& cache) {
+  try {
+    Client client(site);
+    TQrProvider provider(client.dbm());
+    client.gf.AppName = "app";
+    SetFileStepHook([&](FileStep step, const fs::path& path) {
+      if (step == FileStep::Create && path.parent_path() == cache) _exit(0);
+    });
+    provider.SetStructure("iviews", "list", "Caption", Definition("new"), false);
+  } catch (const Exception&) {
+  }
+  _exit(1);
+}
+
+TEST_P(Structures, ASaveCutShortLeavesNoStaleCopy) {
+  gf.RunMode = true;
+  Save("iviews", "list", "old");
+  const pid_t child = fork();
+  if (child == 0) SaveAndDie(site, CacheFolder());
+  int status = 1;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "The save did not reach its copy";
+  EXPECT_EQ(Read("iviews", "list"), "new");
+  EXPECT_FALSE(FromCache());
+}
+
+TEST_P(Structures, ACopyThatCannotBeWrittenIsLoggedAndLeavesNone) {
+  gf.RunMode = true;
+  Save("iviews", "list", "old");
+  SetFileStepHook([cache = CacheFolder()](FileStep step, const fs::path& path) {
+    if (step == FileStep::Write && path.parent_path() == cache) throw EOSError("write file", ENOSPC);
+  });
+  EXPECT_THROW(Save("iviews", "list", "new"), EOSError);
+  SetFileStepHook({});
+  EXPECT_THAT(Log(), HasSubstr("\\uQrprovider\\SetStructure - write file"));
+  EXPECT_EQ(Read("iviews", "list"), "new");
+  EXPECT_FALSE(FromCache());
+}
+
+TEST_P(Structures, ASaveWithoutNameCaptionOrUserIsStoredAndFound) {
+  for (const std::string body : {"first", "second"}) {
+    provider.SetStructure("iviews", "", "", Definition(body), false);
+    provider.SetStructure("lviews", "list", "", "", Definition(body), false);
+  }
+  for (const std::string table : {"iviews", "lviews"}) {
+    const StringList rows = db.Rows("select props from " + table);
+    ASSERT_EQ(rows.size(), 1U) << table;
+    EXPECT_THAT(rows.front(), HasSubstr("second"));
+  }
 }
 
 TEST_P(Structures, OnlyTheSaveForOneUserCommitsTheCallersTransaction) {
