@@ -30,6 +30,11 @@ TEST_P(Locks, AStructureHasOneHolderAtATime) {
   EXPECT_THAT(Trace(), HasSubstr("Locking structure sale\r\n"));
   EXPECT_THAT(Log(), HasSubstr("\\uQrprovider\\StructLocked - "));
 
+  const std::string longest = "t" + std::string(100, 'x');
+  EXPECT_FALSE(provider.StructLocked(longest));
+  EXPECT_TRUE(bob.StructLocked(longest));
+  provider.UnLockStruct(longest);
+
   provider.UnLockStruct("tsale");
   EXPECT_FALSE(bob.StructLocked("tsale"));
   provider.UnLockAllStructs(std::to_string(gf.SesCount));

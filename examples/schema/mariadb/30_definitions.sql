@@ -110,9 +110,9 @@ create table qruseraccess (
   primary key (rname, sname, stype)
 );
 
--- Definitions that are being edited. It is the key that refuses a second lock.
+-- Definitions that are being edited. It is the key that refuses a second lock; it is the kind letter and the name.
 create table structlock (
-  sname varchar(100) primary key, cno varchar(10), lockedon varchar(30)
+  sname varchar(101) primary key, cno varchar(10), lockedon varchar(30)
 );
 
 -- The record that each session has loaded.
