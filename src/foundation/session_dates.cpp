@@ -55,6 +55,19 @@ DateGroups NormalizeDateDigits(std::string_view typed, const SessionFormats& for
 
 }  // namespace
 
+std::string DummyDateOf(const TFormatSettings& settings) {
+  StringList parts;
+  bool in_field = false;
+  for (const char c : settings.ShortDateFormat) {
+    const char field = LowerCase(c);
+    const bool starts_field = !in_field && (field == 'd' || field == 'm' || field == 'y');
+    in_field = IsLetter(c);
+    if (starts_field) parts.emplace_back(field == 'y' ? "1900" : "01");
+  }
+  if (parts.size() != 3) parts = {"01", "01", "1900"};
+  return Join(parts, {&settings.DateSeparator, 1});
+}
+
 TDateTime TGeneralFunctions::strtodtz(std::string_view text) const {
   return StrToDateTime(IsBlank(text) ? DummyDate : text);
 }

@@ -86,6 +86,9 @@ struct SessionDatabase {
   int pagination_pageno = 0, pagination_pagesize = 0, pagination_totalrows = 0;
 };
 
+/// 1 January 1900 in the order of the short date pattern of `settings`, with their separator.
+std::string DummyDateOf(const TFormatSettings& settings);
+
 /// How the session writes numbers, dates and money.
 struct SessionFormats {
   std::string LocDecimalSeparator = ".";
@@ -97,7 +100,7 @@ struct SessionFormats {
   /// All the locale's rules, not only its date pattern.
   TFormatSettings ShortDateFormat = LocaleFormatSettings();
   /// Stands for an empty date.
-  std::string DummyDate = Join({"01", "01", "1900"}, {&ShortDateFormat.DateSeparator, 1});
+  std::string DummyDate = DummyDateOf(ShortDateFormat);
   /// The characters that Isnumeral accepts.
   std::string numbers = "0123456789";
   /// The lengths of the three parts of the short date pattern, as GetAutoFilledDate last found them.

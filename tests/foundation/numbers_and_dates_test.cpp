@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <memory>
+
 #include "fixtures.h"
 #include "foundation/rounding.h"
 #include "foundation/time_zone.h"
@@ -57,6 +60,31 @@ TEST_F(Numbers, BlankTextsReadAsZeroAndOthersMustConvert) {
   EXPECT_EQ(gf.IsEmptyValue("0", "n") + gf.IsEmptyValue("/  /", "c"), "FF");
 }
 
+/// A session made under a locale that is built for the test, whose rules also become the process's.
+std::unique_ptr<TGeneralFunctions> SessionIn(const std::string& locale) {
+  const TempFolder locales;
+  // Without the code set in its name, a locale is looked for in its traditional one.
+  const std::string name = locale + ".UTF-8";
+  const std::string build = "localedef -i " + locale + " -f UTF-8 " + (locales / name).string();
+  if (std::system(build.c_str()) != 0) throw Exception("Cannot build the locale " + locale);
+  setenv("LOCPATH", locales.path().c_str(), 1);
+  setenv("LC_ALL", name.c_str(), 1);
+  auto gf = std::make_unique<TGeneralFunctions>();
+  FormatSettings() = LocaleFormatSettings();
+  setenv("LC_ALL", "C", 1);
+  unsetenv("LOCPATH");
+  return gf;
+}
+
+TEST_F(Dates, AnEmptyDateIsReadInYearFirstLocales) {
+  for (const auto& [locale, dummy] : {std::pair{"sv_SE", "1900-01-01"}, std::pair{"ja_JP", "1900/01/01"}}) {
+    SCOPED_TRACE(locale);
+    const auto there = SessionIn(locale);
+    EXPECT_EQ(there->DummyDate, dummy);
+    EXPECT_EQ(there->strtodtz(" "), EncodeDate(1900, 1, 1));
+  }
+}
+
 TEST_F(Numbers, TheApplicationsSeparatorOverridesTheLocales) {
   gf.QrnGetLocaleInfo();
   EXPECT_EQ(gf.LocThousandSeparator + gf.LocDecimalSeparator, ",.");
@@ -98,3 +126,7 @@ TEST_F(Dates, ShiftByTheTimeZone) {
 
 }  // namespace
 }  // namespace rvx::test
+
+// The C library's newlocale never frees its copy of LOCPATH.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
