@@ -5,13 +5,16 @@ namespace rvx {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
-constexpr std::string_view kNameEnds = " ()'";
+/// Stands for each character of a comment, which no name holds, so that a name ends where a comment begins and a
+/// name is never found inside one.
+constexpr char kCommentMark = '\x01';
+constexpr std::string_view kNameEnds = " ()'\x01";
 
 /// What stands for a character in the outline. Only code has spaces and brackets there, so a keyword is found nowhere
 /// else and a quoted name stays in one piece.
 char Outlined(char c, SqlSpan::Kind kind) {
   if (kind == SqlSpan::Kind::Literal) return '\'';
-  if (kind == SqlSpan::Kind::Comment) return '"';
+  if (kind == SqlSpan::Kind::Comment) return kCommentMark;
   if (kind == SqlSpan::Kind::QuotedName) return IsBlank(c) || kNameEnds.find(c) != npos ? '"' : LowerCase(c);
   return c == '\r' || c == '\n' ? ' ' : LowerCase(c);
 }

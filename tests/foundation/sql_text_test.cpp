@@ -52,6 +52,21 @@ TEST_F(SqlText, KnowsEachDialectsLiteralsAndCommentsWhenLowering) {
   }
 }
 
+TEST_F(SqlText, ANameEndsWhereACommentBeginsAndCommentsStayAsWritten) {
+  const struct {
+    SqlSyntax syntax;
+    const char *sql, *lowered;
+  } cases[] = {
+      {SqlSyntax::MySql, "select A from Cust/*!50000 WHERE Name='Ann SMITH'*/",
+       "select A from cust/*!50000 WHERE Name='Ann SMITH'*/"},
+      {SqlSyntax::Standard, "select A from Cust-- By NAME\n", "select A from cust-- By NAME\n"},
+      {SqlSyntax::Standard, "select X -- Note\n from \"", "select X -- Note\n from \""},
+  };
+  for (const auto& [syntax, sql, lowered] : cases) {
+    EXPECT_EQ(CallChangeTableNametoLowercase(sql, " from ", syntax), lowered);
+  }
+}
+
 TEST_F(SqlText, NamesFieldTypes) {
   EXPECT_EQ(GetDataType(ftVarBytes), "Numeric");
   EXPECT_EQ(GetDataType(ftGuid), "Unknown");
