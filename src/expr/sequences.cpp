@@ -146,6 +146,10 @@ void TEVAL::AutoGenPost(TAutoGenRec& arec, TQrProvider& provider) {
     row->Edit(arec.Schema + arec.TableName, arec.TableName + "id=" + FloatToStr(arec.RecordId));
     row->Submit(arec.FieldName, value, "c");
     row->Post();
+    // A remote login cannot tell how many rows a write matched.
+    if (row->RowsAffected() == 0 && !provider.dbm.gf->RemoteLogin) {
+      throw Exception(fmt::format("There is no row of {} to number", arec.Schema + arec.TableName));
+    }
     return value;
   });
 }

@@ -51,6 +51,10 @@ TEST_P(Sequences, ANumberThatIsNotStoredIsNotUsedUp) {
   TAutoGenRec lost = record;
   lost.TableName = "missing";
   EXPECT_THROW(TEVAL::AutoGenPost(lost, provider), Exception);
+  TAutoGenRec absent = record;
+  absent.RecordId = 2;
+  EXPECT_THROW(TEVAL::AutoGenPost(absent, provider), Exception);
+  EXPECT_EQ(absent.Value, "");
   {
     const AllOrNothing never_committed(client.dbm());
     EXPECT_EQ(GetNextSequence(record, provider), "A007");
