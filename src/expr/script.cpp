@@ -108,7 +108,8 @@ class Script {
 
   void LeaveLoop() {
     CloseChain();
-    const std::size_t foot = FindEndLoop();
+    // Outside every loop nothing pairs the lines ahead, and the first endloop finds no loop to leave.
+    const std::size_t foot = loops_.empty() ? FindLine(LineKind::EndLoop) : FindEndLoop();
     // A line that ends the script counts on the way out as well.
     for (; current_ < foot; ++current_) {
       if (lines_[current_].kind == LineKind::Stop) current_ = lines_.size();
@@ -121,6 +122,13 @@ class Script {
     const std::size_t head = loops_.back();
     loops_.pop_back();
     return head;
+  }
+
+  /// The first line of that kind after the current line, or the number of lines.
+  std::size_t FindLine(LineKind kind) const {
+    std::size_t i = current_ + 1;
+    while (i < lines_.size() && lines_[i].kind != kind) ++i;
+    return i;
   }
 
   /// The first endloop after the current line that closes no loop after it, or the number of lines.

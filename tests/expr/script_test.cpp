@@ -74,6 +74,8 @@ TEST_F(Scripts, AFailureIsLoggedAndEndsTheRun) {
   EXPECT_EQ(TakeLog(), "site\\uParse\\EvalExprSet - @error*No stock\r\n");
   EXPECT_EQ(eval.GetVarValue("a") + eval.GetVarValue("b") + eval.GetVarValue("c"), "1");
   EXPECT_EQ(ErrorOf([&] { Run("endloop"); }), "endloop without while");
+  EXPECT_EQ(ErrorOf([&] { Run("break;while 1;out := {body};endloop;out := {after}"); }), "endloop without while");
+  EXPECT_EQ(eval.GetVarValue("out"), "");
 
   eval.raiseonactionerr = true;
   EXPECT_EQ(ErrorOf([&] { Run("a := unknown"); }), "");
