@@ -74,7 +74,8 @@ Evaluation::TypedText Evaluation::Read(const Operand& operand) {
       type_ = kCharacterType;
       return {operand.text, kCharacterType};
     case Operand::Kind::UnknownName:
-      if (!prepared_) throw Exception(operand.text + " is not defined");
+      // A message ends at its first NUL byte, so that is written out.
+      if (!prepared_) throw Exception(ReplaceAll(operand.text, {"\0", 1}, "\\0") + " is not defined");
       [[fallthrough]];
     case Operand::Kind::Numeral:
       return {operand.text, kNumberType};

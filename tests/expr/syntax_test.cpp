@@ -75,6 +75,7 @@ TEST_F(Syntax, AnUnknownNameFailsBeforeAnyFunctionRuns) {
   EXPECT_EQ(ValueOf("Foo + RegVar({x}, {c}, {1})"), "failed: Foo is not defined");
   EXPECT_EQ(eval.GetVarValue("x"), "");
   EXPECT_EQ(ValueOf("2^3"), "failed: 2^3 is not defined");
+  EXPECT_EQ(ValueOf("1 + " + std::string("\0x", 2)), "failed: \\0x is not defined");
   EXPECT_EQ(ValueOf("1 + \x01 + 1"), "failed: \x01 is not defined");
 }
 
