@@ -113,6 +113,10 @@ bool CheckIfCompressedFile(const fs::path& file) { return file.filename().native
 fs::path DeCompressFile(const fs::path& file) {
   if (!FileExists(file)) return file;
   const std::string name = file.filename();
+  if (CharCount(name) <= kCompressedPrefix.size()) {
+    throw Exception("Cannot decompress \"" + file.string() +
+                    "\": its name has nothing after the first three characters");
+  }
   fs::path target = file.parent_path() / CopyChars(name, kCompressedPrefix.size() + 1, std::ssize(name));
   AtomicFile output(target);
   if (const CompressResult result = TCompress::DecompressInto(file, output.file()); !result) {

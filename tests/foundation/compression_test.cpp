@@ -95,6 +95,11 @@ TEST_F(Compression, APrefixedFileIsDecodedBesideItselfOrNotAtAll) {
   fs::resize_file(file, 8);
   EXPECT_THROW(DeCompressFile(file), Exception);
   EXPECT_EQ(ReadFile("a.xml"), "<a/>");
+
+  for (const char* name : {"c__", "ab"}) {
+    WriteFile(folder / name, TCompress::CompressStream("<a/>"));
+    EXPECT_THAT(ErrorOf([&] { DeCompressFile(folder / name); }), testing::HasSubstr((folder / name).string()));
+  }
 }
 
 }  // namespace
