@@ -11,15 +11,22 @@ using TColor = std::uint32_t;
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clMenu = 0xFF000004;
 constexpr TColor clWindow = 0xFF000005;
+constexpr TColor clMenuText = 0xFF000007;
 constexpr TColor clWindowText = 0xFF000008;
 constexpr TColor clHighlight = 0xFF00000D;
 constexpr TColor clHighlightText = 0xFF00000E;
 constexpr TColor clBtnFace = 0xFF00000F;
 constexpr TColor clBtnShadow = 0xFF000010;
+constexpr TColor clGrayText = 0xFF000011;
 constexpr TColor clBtnText = 0xFF000012;
+constexpr TColor clBtnHighlight = 0xFF000014;
+constexpr TColor cl3DDkShadow = 0xFF000015;
+constexpr TColor cl3DLight = 0xFF000016;
 constexpr TColor clInfoText = 0xFF000017;
 constexpr TColor clInfoBk = 0xFF000018;
+constexpr TColor clHotLight = 0xFF00001A;
 
 struct Rgb {
   int red = 0;

@@ -15,12 +15,30 @@
 namespace rvx {
 namespace {
 
-constexpr std::pair<TColor, QPalette::ColorRole> kPaletteRoles[] = {
-    {clWindow, QPalette::Base},         {clWindowText, QPalette::Text},
-    {clHighlight, QPalette::Highlight}, {clHighlightText, QPalette::HighlightedText},
-    {clBtnFace, QPalette::Button},      {clBtnShadow, QPalette::Dark},
-    {clBtnText, QPalette::ButtonText},  {clInfoText, QPalette::ToolTipText},
+struct PaletteRole {
+  TColor color;
+  QPalette::ColorRole role;
+  QPalette::ColorGroup group = QPalette::Active;
+};
+
+constexpr PaletteRole kPaletteRoles[] = {
+    {clWindow, QPalette::Base},
+    {clWindowText, QPalette::Text},
+    {clHighlight, QPalette::Highlight},
+    {clHighlightText, QPalette::HighlightedText},
+    {clBtnFace, QPalette::Button},
+    {clBtnShadow, QPalette::Dark},
+    {clBtnText, QPalette::ButtonText},
+    {clInfoText, QPalette::ToolTipText},
     {clInfoBk, QPalette::ToolTipBase},
+    {clBtnHighlight, QPalette::Light},
+    {cl3DLight, QPalette::Midlight},
+    {cl3DDkShadow, QPalette::Shadow},
+    {clGrayText, QPalette::Text, QPalette::Disabled},
+    // Menus are drawn in the colours of windows.
+    {clMenu, QPalette::Window},
+    {clMenuText, QPalette::WindowText},
+    {clHotLight, QPalette::Link},
 };
 
 constexpr int kBorderTag = 500;
@@ -67,9 +85,9 @@ bool IsOrLiesIn(const QObject* object, const std::type_info& type) {
 }  // namespace
 
 Rgb CurrentRGB(TColor color) {
-  for (const auto& [desktop_color, role] : kPaletteRoles) {
+  for (const auto& [desktop_color, role, group] : kPaletteRoles) {
     if (desktop_color != color) continue;
-    const QColor current = QApplication::palette().color(role);
+    const QColor current = QApplication::palette().color(group, role);
     return {current.red(), current.green(), current.blue()};
   }
   return ColorToRGB(color);

@@ -1,8 +1,11 @@
 #include "ui/forms/positions.h"
 
+#include <fmt/core.h>
+
 #include <QMenu>
 #include <QWidget>
 #include <cmath>
+#include <limits>
 
 #include "platform/numbers.h"
 #include "platform/strings.h"
@@ -40,7 +43,12 @@ void StoreInPercentage(const XmlNode& n, std::string_view tlhwstr, const QWidget
 std::string GetTlhw(std::string_view tlhwstr, const QWidget& wc) {
   if (tlhwstr.empty()) return "";
   const auto to_pixels = [](std::string_view percent, int extent) {
-    return std::nearbyint(StrToFloat(percent, InvariantFormatSettings()) * extent / 100);
+    const double pixels = std::nearbyint(StrToFloat(percent, InvariantFormatSettings()) * extent / 100);
+    // A result that is no number fails the test as well.
+    if (!(std::abs(pixels) <= std::numeric_limits<int>::max())) {
+      throw EConvertError(fmt::format("'{}' is not a position in percent", percent));
+    }
+    return pixels;
   };
   return ConvertPosition(tlhwstr, ParentOf(wc).contentsRect().size(), to_pixels);
 }

@@ -35,6 +35,7 @@ TEST_F(Forms, PositionsArePercentagesWithAPointInEveryLocale) {
   EXPECT_EQ(GetTlhw("2.5,3.5,100,100", control), "2,4,100,100");
   EXPECT_EQ(GetTlhw("", control), "");
   EXPECT_THROW(GetTlhw("1,2,x,4", control), EConvertError);
+  EXPECT_THROW(GetTlhw("1,2,3,1e300", control), EConvertError);
   EXPECT_THAT(test::ErrorOf([&] { GetTlhw("1,2,3,4", parent); }), HasSubstr("no parent"));
   parent.resize(0, 0);
   EXPECT_THAT(test::ErrorOf([&] { StoreInPercentage(node, "1,2,3,4", control); }), HasSubstr("no size"));
@@ -135,6 +136,22 @@ TEST_F(Forms, ControlsTakeTheApplicationsFontAndTheirCaptions) {
 TEST_F(Forms, DesktopColoursFollowThePalette) {
   QApplication::setPalette(QPalette(QColor(1, 2, 3)));
   EXPECT_EQ(ColorToHtml(clBtnFace, CurrentRGB), "#010203");
+
+  const struct {
+    TColor color;
+    QPalette::ColorGroup group;
+    QPalette::ColorRole role;
+  } cases[] = {
+      {clBtnHighlight, QPalette::Active, QPalette::Light}, {cl3DLight, QPalette::Active, QPalette::Midlight},
+      {cl3DDkShadow, QPalette::Active, QPalette::Shadow},  {clGrayText, QPalette::Disabled, QPalette::Text},
+      {clMenu, QPalette::Active, QPalette::Window},        {clMenuText, QPalette::Active, QPalette::WindowText},
+      {clHotLight, QPalette::Active, QPalette::Link},
+  };
+  QPalette palette;
+  for (int i = 0; const auto& each : cases) palette.setColor(each.group, each.role, QColor(10, 20, ++i));
+  QApplication::setPalette(palette);
+  for (int i = 0; const auto& each : cases)
+    EXPECT_EQ(ColorToHtml(each.color, CurrentRGB), "#0A14" + ToHex(std::string(1, char(++i))));
 }
 
 }  // namespace
