@@ -81,8 +81,8 @@ void TQrProvider::CopyFiles(const std::string& sFolder, const std::string& tFold
 std::string TQrProvider::UploadFile(const std::string& sname, const std::string& filename) {
   const fs::path file = LocalPath(filename);
   // Without a transport the content goes nowhere, but a file that is not there must still fail.
-  FIleToByteArray(*state_, file);
-  return state_->remote.Call(requests::kUploadFile, {sname, file.filename()}).text;
+  const auto read_file = [&] { FIleToByteArray(*state_, file); };
+  return state_->remote.Call(requests::kUploadFile, {sname, file.filename()}, {}, read_file).text;
 }
 
 void TQrProvider::DownLoadFile(const std::string& /*filename*/, const std::string& tempfile) {

@@ -170,7 +170,10 @@ TEST_F(Remote, AFileIsUploadedAndThenNamedInASecondRequest) {
   EXPECT_EQ(Request(), "sname=s name=a.png filename=up recordid=1 recid=1-a.png");
   provider.SavePDFImages("i", "p", file);
   EXPECT_EQ(Request(), "imgname=i pdfname=p filename=up");
+  RestartTrace();
   EXPECT_THROW(provider.UploadFile("s", file + ".missing"), EOSError);
+  EXPECT_EQ(Request(), "sname=s filename=a.png.missing");
+  EXPECT_THAT(Trace(), EndsWith(">>Calling UploadFile webservice\r\n"));
 }
 
 TEST_F(Remote, AnErrorWithDetailsIsShownByWhetherTracingIsOn) {

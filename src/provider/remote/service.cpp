@@ -31,12 +31,12 @@ XmlDocument RemoteReply::Document() const {
 }
 
 RemoteReply RemoteService::Call(const RemoteRequest& request, const StringList& values,
-                                const std::vector<XmlNode>& nodes) {
+                                const std::vector<XmlNode>& nodes, const std::function<void()>& before_reply) {
   const XmlNode root = Build(request, values);
   for (const XmlNode& node : nodes) {
     if (node) root.AddCopy(node);
   }
-  return Send(request, request.service, root);
+  return Send(request, request.service, root, before_reply);
 }
 
 RemoteReply RemoteService::CallAgain(const RemoteRequest& request, const StringList& values) {
@@ -79,10 +79,12 @@ XmlNode RemoteService::Build(const RemoteRequest& request, const StringList& val
   return root;
 }
 
-RemoteReply RemoteService::Send(const RemoteRequest& request, std::string_view service, const XmlNode& root) {
+RemoteReply RemoteService::Send(const RemoteRequest& request, std::string_view service, const XmlNode& root,
+                                const std::function<void()>& before_reply) {
   if (request.keeps_request) xmlstg = root.Xml();
   if (!service.empty()) gf_.DoDebug.Msg(fmt::format(">>Calling {}", service));
   if (request.traces_request) gf_.DoDebug.Msg(xmlstg);
+  if (before_reply) before_reply();
 
   if (request.reply_from == ReplyFrom::EmptiedWorkingText) s.clear();
   std::string own_text;

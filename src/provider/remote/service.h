@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,10 @@ class RemoteService {
  public:
   explicit RemoteService(TGeneralFunctions& gf) : gf_(gf) {}
 
-  /// Copies of `nodes` follow the request's elements; empty handles among them are left out.
-  RemoteReply Call(const RemoteRequest& request, const StringList& values = {}, const std::vector<XmlNode>& nodes = {});
+  /// Copies of `nodes` follow the request's elements; empty handles among them are left out. `before_reply` runs once
+  /// the request is built and traced.
+  RemoteReply Call(const RemoteRequest& request, const StringList& values = {}, const std::vector<XmlNode>& nodes = {},
+                   const std::function<void()>& before_reply = {});
   /// The second form of `request`, with the same values as the first.
   RemoteReply CallAgain(const RemoteRequest& request, const StringList& values);
 
@@ -54,7 +57,8 @@ class RemoteService {
 
  private:
   XmlNode Build(const RemoteRequest& request, const StringList& values) const;
-  RemoteReply Send(const RemoteRequest& request, std::string_view service, const XmlNode& root);
+  RemoteReply Send(const RemoteRequest& request, std::string_view service, const XmlNode& root,
+                   const std::function<void()>& before_reply = {});
   void TraceReply(ReplyTrace rule, std::string& reply);
   void ReportError(OnError rule, std::string& reply);
   void TraceLines(std::string_view text);
