@@ -4,6 +4,7 @@
 
 #include "foundation/text.h"
 #include "platform/files.h"
+#include "platform/sql/sql_error.h"
 #include "provider/checked_input.h"
 #include "provider/lists.h"
 #include "provider/provider.h"
@@ -135,7 +136,7 @@ std::string TQrProvider::GetFastReportFileExt(const std::string& stransid, const
         LookUp(*state_, "select output from qrfastlink where L(transid) = L(:transid) and L(caption) = L(:caption)",
                {LowerCase(stransid), LowerCase(ExtractFilenameWithoutExtension(Rname))});
     return ExtensionOfOutput(report->CDS->FieldByName("output").AsString());
-  } catch (const Exception& failure) {
+  } catch (const SqlError& failure) {
     debug.Msg(fmt::format("Error while executing GetFastReportFileExt : {}", failure.what()));
     return "";
   }

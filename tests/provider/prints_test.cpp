@@ -1,7 +1,10 @@
 #include "provider/provider_fixture.h"
+#include "support/errors.h"
 
 namespace rvx::test {
 namespace {
+
+using testing::HasSubstr;
 
 XmlDocument Properties(const std::string& filename, const std::string& body = "") {
   XmlDocument properties = XmlDocument::WithRoot("root");
@@ -72,6 +75,15 @@ TEST_P(Prints, FastReportsAreNamedByTheirOutput) {
 
   db.Run("drop table qrfastlink;");
   EXPECT_EQ(provider.GetFastReportFileExt("sale", "stock.fr3"), "");
+  db.Run("create table qrfastlink (transid varchar(9));");
+  EXPECT_EQ(provider.GetFastReportFileExt("sale", "stock.fr3"), "");
+  EXPECT_THAT(Trace(), HasSubstr("Error while executing GetFastReportFileExt : "));
+}
+
+TEST_F(RecordedProvider, OnlyADatabaseErrorOfAFastReportsExtensionIsCaught) {
+  database.Answer("select output from qrfastlink",
+                  [](const RecordedStatement&) -> SqlResult { throw Exception("out of memory"); });
+  EXPECT_EQ(ErrorOf([&] { provider.GetFastReportFileExt("sale", "stock.fr3"); }), "out of memory");
 }
 
 }  // namespace
