@@ -131,7 +131,7 @@ std::string CloneDir(const FunctionCall& call) {
 }
 
 std::string XCopyDir(const FunctionCall& call) {
-  const fs::path source = PathArgument(call, 0);
+  const fs::path source = FolderArgument(call, 0);
   const fs::path target = PathArgument(call, 1);
   const auto attempt = [&](const std::string& name, auto work) {
     try {
@@ -145,6 +145,8 @@ std::string XCopyDir(const FunctionCall& call) {
     if (!DirectoryExists(source)) throw Exception("SourceDir (" + call.TextOrVariable(0) + ") does not exist.");
     if (target.empty()) throw Exception("TargetDir () does not exist.");
     ForceDirectories(target);
+    // As for deletedir, what a link leads to is not the link's own.
+    if (std::error_code ignored; fs::is_symlink(source, ignored)) return;
     for (const FolderEntry& entry : ListFolder(source)) {
       attempt(entry.name, [&] { MoveEntry(entry, source / entry.name, target / entry.name); });
     }

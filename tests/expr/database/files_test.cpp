@@ -70,6 +70,8 @@ TEST_P(FileFunctions, FoldersAreMovedAndDeletedWithoutFollowingLinks) {
 
   Script("xcopydir({work}, {moved})");
   EXPECT_TRUE(fs::is_empty("work") && fs::is_symlink("moved/link") && DirectoryExists("moved/sub"));
+  Script("xcopydir({shortcut}, {taken})\nxcopydir({shortcut\\}, {taken})");
+  EXPECT_TRUE(FileExists("outside/precious"));
   Script("deletedir({moved\\sub})\ndeletedir({moved\\})\ndeletedir({shortcut\\})");
   EXPECT_FALSE(fs::exists("moved"));
   EXPECT_TRUE(FileExists("outside/precious"));
