@@ -33,8 +33,8 @@ std::optional<std::string> KeyToRead(ProviderState& state, const std::string& ta
   const std::string where = fmt::format("{}={}and {}={}", state.Lower("Recordid"), state.Literal(record),
                                         state.Lower("filename"), state.LowerLiteral(name));
   StringList keys;
-  for (TClientDataSet& rows = OpenBuffered(*state.forcds, "select distinct recid from " + table + " where " + where);
-       !rows.Eof(); rows.Next()) {
+  const std::string sql = fmt::format("select distinct recid from {} where {}", table, where);
+  for (TClientDataSet& rows = OpenBuffered(*state.forcds, sql); !rows.Eof(); rows.Next()) {
     keys.push_back(rows.FieldByName("recid").AsString());
     if (keys.back() == exact) return exact;
   }
