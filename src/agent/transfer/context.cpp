@@ -13,16 +13,30 @@ void TransferContext::CheckName(const std::string& name) const {
   if (!IsPlainFileName(name) || Contains(name, separator)) throw Exception("It is not a plain file name");
 }
 
-void TransferContext::ReportBadName(const std::string& name, const std::string& reason) const {
+void TransferContext::ReportPackets(std::string_view status, std::string_view stage, const StringList& names) const {
+  try {
+    service.UpdatePktsStatusOnHttpServer("TracePkts", status, stage, names);
+  } catch (const Exception& error) {
+    AddMsg(error.what());
+  }
+}
+
+void BadNames::Report(const std::string& name, const std::string& reason) {
+  ++count_;
+  if (!context_.memory.FirstSight(folder_, name)) return;
   // A name from outside must not be able to forge lines of the trace.
   std::string line = fmt::format("Skipping file {} - {}", name, reason);
   std::ranges::replace_if(
       line, [](unsigned char c) { return c < ' ' || c == 0x7F; }, '?');
-  AddMsg(line);
+  context_.AddMsg(line);
 }
 
-PacketList TransferContext::NewPacketList() const {
-  return PacketList([this](const std::string& name, const std::string& reason) { ReportBadName(name, reason); });
+PacketList BadNames::NewPacketList() {
+  return PacketList([this](const std::string& name, const std::string& reason) { Report(name, reason); });
+}
+
+void BadNames::ReportCount() const {
+  if (count_ > 0) context_.AddMsg(fmt::format("Files skipped for their names: {}", count_));
 }
 
 bool Closing() { return CurrentEventPump().Terminated(); }

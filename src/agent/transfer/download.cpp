@@ -12,7 +12,12 @@ namespace {
 
 using Content = DownloadKind::Content;
 
-enum class Then { NextFile, EndBatch };
+enum class Then {
+  NextFile,
+  /// The file stays on the server for a later cycle, and takes no place from those behind it.
+  Stays,
+  EndBatch
+};
 
 /// One run of one kind. For each file the order is: deliver it, write its row, delete the server's copy.
 class Download {
@@ -30,16 +35,16 @@ class Download {
   void Run() {
     std::optional<StringList> listed = CatchUpAndList();
     if (!listed && !(http_ && kind_.content == Content::Packet)) return;
-    const auto batch = ChooseDownloads(context_, kind_, std::move(listed).value_or(StringList()), rows_owed_);
+    auto batch = ChooseDownloads(context_, kind_, std::move(listed).value_or(StringList()), rows_owed_);
     if (!batch) return Say(std::string(member_.nothing));
 
     inbox_.Prepare();
-    for (const IncomingFile& file : *batch) {
-      if (Closing() || ClaimAndReceive(file) == Then::EndBatch) break;
+    while (const IncomingFile* file = batch->Next()) {
+      const Then then = Closing() ? Then::EndBatch : ClaimAndReceive(*file);
+      if (then == Then::EndBatch) break;
+      batch->Took(then == Then::NextFile);
     }
-    if (kind_.content == Content::Packet) {
-      context_.service.UpdatePktsStatusOnHttpServer("TracePkts", "Downloaded", "3", fetched_);
-    }
+    if (kind_.content == Content::Packet) context_.ReportPackets("Downloaded", "3", fetched_);
   }
 
  private:
@@ -90,7 +95,7 @@ class Download {
 
   Then Receive(const IncomingFile& file, const std::optional<Arrival>& earlier) {
     const auto size = Fetch(file.name);
-    if (!size) return Then::NextFile;
+    if (!size) return Then::Stays;
     fetched_.emplace_back(BaseName(file.name));
     if (kind_.verbose) {
       Say(fmt::format("Downloaded file {} size ={}", (context_.folders.*kind_.folder / file.name).string(), *size));
@@ -98,9 +103,9 @@ class Download {
     if (*size == 0 && kind_.content == Content::Structure) {
       // The server is probably still being given this file, and those after it.
       if (file.compressed) Say("Decoding file " + file.name);
-      return file.compressed ? Then::EndBatch : Then::NextFile;
+      return file.compressed ? Then::EndBatch : Then::Stays;
     }
-    return delivery_.Accept(file, earlier) ? DeleteOnServer(file.name) : Then::NextFile;
+    return delivery_.Accept(file, earlier) ? DeleteOnServer(file.name) : Then::Stays;
   }
 
   /// Answers the size.
