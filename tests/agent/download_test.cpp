@@ -294,6 +294,23 @@ TEST_P(WebDownloadTest, ListedNamesThatAreNotThereTakeNoPlaceFromThoseBehindThem
   EXPECT_THAT(Waiting(), IsEmpty());
 }
 
+TEST_P(WebDownloadTest, AFileThatFailedWaitsBehindTheOthersInTheNextCycle) {
+  site.Restart({{"maxpps", "3"}});
+  const std::string absent = PacketName(1, 1, 2);
+  server.web().Answer("GetFiles", MemberReply("files", absent), "site02~send~$");
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Error while downloading file "), SizeIs(1));
+
+  StringList listed = {absent};
+  for (int serial = 2; serial <= 4; ++serial) listed.push_back(Offer(serial));
+  server.web().Answer("GetFiles", MemberReply("files", Join(listed, ",")), "site02~send~$");
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Error while downloading file "), IsEmpty());
+  EXPECT_THAT(RecvStatuses(), ElementsAre("Received", "Received", "Received"));
+
+  // With places left, it has its turn again.
+  server.web().Answer("GetFiles", MemberReply("files", absent), "site02~send~$");
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Error while downloading file "), SizeIs(1));
+}
+
 INSTANTIATE_TEST_SUITE_P(Over, WebDownloadTest, testing::Values(Transport::Http), testing::PrintToStringParamName());
 
 }  // namespace

@@ -39,6 +39,25 @@ void BadNames::ReportCount() const {
   if (count_ > 0) context_.AddMsg(fmt::format("Files skipped for their names: {}", count_));
 }
 
+Fared FaredOf(const std::exception& error) {
+  if (dynamic_cast<const StoreError*>(&error) != nullptr) return Fared::Refused;
+  // An FTP failure begins with the server's reply, if there was one.
+  const std::string_view reply = error.what();
+  const bool about_the_file = reply.size() >= 4 && reply.starts_with("55") && reply[2] >= '0' && reply[2] <= '3' &&
+                              (reply[3] == ' ' || reply[3] == '-');
+  return about_the_file ? Fared::Refused : Fared::Broke;
+}
+
+void Places::Took(const std::string& name, Fared fared) {
+  const bool failed_before = memory_.FailedBefore(folder_, name);
+  if (fared == Fared::Moved) {
+    memory_.Passed(folder_, name);
+  } else {
+    memory_.Failed(folder_, name);
+  }
+  if (fared != Fared::Refused || failed_before) TakeOne();
+}
+
 bool Closing() { return CurrentEventPump().Terminated(); }
 
 }  // namespace rvx

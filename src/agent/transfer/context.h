@@ -55,6 +55,38 @@ class BadNames {
   std::size_t count_ = 0;
 };
 
+/// How a file fared that was to be moved.
+enum class Fared {
+  Moved,
+  /// The server or the file itself is at fault: the file is cut, damaged or not there, or the server will not have it.
+  Refused,
+  /// The transfer broke off or stalled.
+  Broke
+};
+
+/// Refused for the web service's answer about a file and for an FTP reply from 550 to 553; Broke for anything else.
+Fared FaredOf(const std::exception& error);
+
+/// The places of one run of one kind, `maxpps` of them. A file that fails takes one only when it failed before or
+/// when its transfer broke, which may have cost a time-out; the others take no place from the files behind them. The
+/// files that failed are remembered, so that the next cycle tries them behind the others.
+class Places {
+ public:
+  Places(TransferMemory& memory, std::string folder, std::size_t room)
+      : memory_(memory), folder_(std::move(folder)), room_(room) {}
+
+  bool Left() const { return room_ > 0; }
+  std::size_t Count() const { return room_; }
+  /// For a file that took its place without being moved or failing.
+  void TakeOne() { room_ -= room_ > 0 ? 1 : 0; }
+  void Took(const std::string& name, Fared fared);
+
+ private:
+  TransferMemory& memory_;
+  std::string folder_;
+  std::size_t room_;
+};
+
 /// True once the program has been asked to close. No further file is begun then.
 bool Closing();
 

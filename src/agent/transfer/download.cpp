@@ -14,10 +14,16 @@ using Content = DownloadKind::Content;
 
 enum class Then {
   NextFile,
-  /// The file stays on the server for a later cycle, and takes no place from those behind it.
-  Stays,
+  /// The file stays on the server for a later cycle.
+  Refused,
+  Broke,
   EndBatch
 };
+
+Fared FaredOf(Then then) {
+  if (then == Then::Refused) return Fared::Refused;
+  return then == Then::Broke ? Fared::Broke : Fared::Moved;
+}
 
 /// One run of one kind. For each file the order is: deliver it, write its row, delete the server's copy.
 class Download {
@@ -42,7 +48,7 @@ class Download {
     while (const IncomingFile* file = batch->Next()) {
       const Then then = Closing() ? Then::EndBatch : ClaimAndReceive(*file);
       if (then == Then::EndBatch) break;
-      batch->Took(then == Then::NextFile);
+      batch->Took(FaredOf(then));
     }
     if (kind_.content == Content::Packet) context_.ReportPackets("Downloaded", "3", fetched_);
   }
@@ -94,8 +100,9 @@ class Download {
   }
 
   Then Receive(const IncomingFile& file, const std::optional<Arrival>& earlier) {
-    const auto size = Fetch(file.name);
-    if (!size) return Then::Stays;
+    Then failure = Then::Broke;
+    const auto size = Fetch(file.name, failure);
+    if (!size) return failure;
     fetched_.emplace_back(BaseName(file.name));
     if (kind_.verbose) {
       Say(fmt::format("Downloaded file {} size ={}", (context_.folders.*kind_.folder / file.name).string(), *size));
@@ -103,13 +110,13 @@ class Download {
     if (*size == 0 && kind_.content == Content::Structure) {
       // The server is probably still being given this file, and those after it.
       if (file.compressed) Say("Decoding file " + file.name);
-      return file.compressed ? Then::EndBatch : Then::Stays;
+      return file.compressed ? Then::EndBatch : Then::Refused;
     }
-    return delivery_.Accept(file, earlier) ? DeleteOnServer(file.name) : Then::Stays;
+    return delivery_.Accept(file, earlier) ? DeleteOnServer(file.name) : Then::Refused;
   }
 
-  /// Answers the size.
-  std::optional<std::uint64_t> Fetch(const std::string& name) const {
+  /// Answers the size, or nothing and what the `failure` was.
+  std::optional<std::uint64_t> Fetch(const std::string& name, Then& failure) const {
     Say("Downloading " + shown_source_ + name);
     try {
       File fetched(inbox_.Fetched(name), File::Mode::Create);
@@ -118,8 +125,10 @@ class Download {
     } catch (const NoFileInReply& error) {
       if (kind_.content == Content::LostMarker) return 0;
       ReportFailedFetch(name, error.what());
+      failure = Then::Refused;
     } catch (const Exception& error) {
       ReportFailedFetch(name, error.what());
+      if (FaredOf(error) == Fared::Refused) failure = Then::Refused;
     }
     return std::nullopt;
   }

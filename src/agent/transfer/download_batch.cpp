@@ -63,23 +63,24 @@ bool IsSiteInRange(std::string_view base, const Settings& settings, int site_wid
 }
 
 const IncomingFile* DownloadBatch::Next() {
-  for (; room_ > 0 && next_ < entries_.size(); --room_) {
+  while (places_.Left() && next_ < entries_.size()) {
     const Entry& entry = entries_[next_++];
     if (entry.file) return &*entry.file;
+    places_.TakeOne();
   }
   return nullptr;
 }
 
-void DownloadBatch::Took(bool dealt_with) {
-  if (dealt_with) --room_;
-}
+void DownloadBatch::Took(Fared fared) { places_.Took(entries_[next_ - 1].file->name, fared); }
 
 std::optional<DownloadBatch> ChooseDownloads(const TransferContext& context, const DownloadKind& kind,
                                              StringList listed, const std::set<std::string>& postponed) {
   const std::size_t room = kind.content == Content::Patch ? listed.size() : context.Limit();
   const std::size_t count = listed.size();
-  BadNames bad_names(context, kind.source(SiteFolder(context.site_no)).Text("/"));
-  const StringList names = InOrder(context, kind, std::move(listed), bad_names);
+  const std::string folder = kind.source(SiteFolder(context.site_no)).Text("/");
+  BadNames bad_names(context, folder);
+  StringList names = InOrder(context, kind, std::move(listed), bad_names);
+  context.memory.PutFailuresLast(folder, names);
 
   std::size_t not_ours = 0;
   std::vector<DownloadBatch::Entry> entries;
@@ -97,7 +98,7 @@ std::optional<DownloadBatch> ChooseDownloads(const TransferContext& context, con
   }
   bad_names.ReportCount();
   if (not_ours == count) return std::nullopt;
-  return DownloadBatch(std::move(entries), room);
+  return DownloadBatch(std::move(entries), Places(context.memory, folder, room));
 }
 
 }  // namespace rvx

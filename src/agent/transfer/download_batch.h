@@ -21,9 +21,8 @@ struct IncomingFile {
 /// True when the packet's sending site lies in the range of multi-site mode. Throws when it is no number.
 bool IsSiteInRange(std::string_view base, const Settings& settings, int site_width);
 
-/// The files of a listing that this cycle may fetch, handed out in order up to the kind's limit. A file that is dealt
-/// with takes a place, and so does one that is left to the copy of the agent for another range of sites. A file that
-/// stays on the server takes none, so that files which cannot be had never hold up those behind them.
+/// The files of a listing that this cycle may fetch, handed out in order while places are left (see Places). A file
+/// that is left to the copy of the agent for another range of sites takes a place too.
 class DownloadBatch {
  public:
   struct Entry {
@@ -31,16 +30,16 @@ class DownloadBatch {
     std::optional<IncomingFile> file;
   };
 
-  DownloadBatch(std::vector<Entry> entries, std::size_t room) : entries_(std::move(entries)), room_(room) {}
+  DownloadBatch(std::vector<Entry> entries, Places places) : entries_(std::move(entries)), places_(std::move(places)) {}
 
   /// Nothing once the places are taken or the listing is worked through. Valid until the next call.
   const IncomingFile* Next();
-  /// Tells how the file that Next handed out fared: whether it has been dealt with, or stays on the server.
-  void Took(bool dealt_with);
+  /// Tells how the file that Next handed out fared.
+  void Took(Fared fared);
 
  private:
   std::vector<Entry> entries_;
-  std::size_t room_;
+  Places places_;
   std::size_t next_ = 0;
 };
 

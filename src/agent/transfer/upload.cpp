@@ -17,16 +17,17 @@ using Content = UploadKind::Content;
 
 enum class Outcome {
   Sent,
+  /// Not sent, and no failure: the file is being written, or has gone already.
   Skipped,
-  /// The server will not take this file. It takes no place in the batch, or enough of them would stop the queue.
+  /// The server will not take this file.
   Refused,
+  Broke,
   EndBatch
 };
 
-/// The FTP replies that concern the file alone, such as a folder that is missing on the server, and not the connection.
-bool IsRefusalOfTheFile(std::string_view reply) {
-  return reply.size() >= 4 && reply.starts_with("55") && reply[2] >= '0' && reply[2] <= '3' &&
-         (reply[3] == ' ' || reply[3] == '-');
+Fared FaredOf(Outcome outcome) {
+  if (outcome == Outcome::Refused) return Fared::Refused;
+  return outcome == Outcome::Sent ? Fared::Moved : Fared::Broke;
 }
 
 /// One run of one kind.
@@ -44,7 +45,8 @@ class Upload {
   void Run() {
     Say(member_.opening);
     const std::set<std::string> already_sent = outbox_.FinishEarlierUploads();
-    const StringList queued = ListQueue();
+    StringList queued = ListQueue();
+    context_.memory.PutFailuresLast(queue_.string(), queued);
     const std::vector<RemotePath> candidates = Candidates(queued, already_sent);
     bad_names_.ReportCount();
     if (queued.empty()) return Say(member_.nothing);
@@ -85,14 +87,20 @@ class Upload {
   /// Up to the limit. Answers the base names of the files that went.
   StringList SendBatch(const std::vector<RemotePath>& candidates) {
     StringList sent;
-    std::size_t room = context_.Limit();
-    for (std::size_t i = 0; i < candidates.size() && room > 0 && !Closing(); ++i) {
+    Places places(context_.memory, queue_.string(), context_.Limit());
+    for (std::size_t i = 0; i < candidates.size() && places.Left() && !Closing(); ++i) {
       // The places left, which counts down from the batch's size when nothing is refused.
-      if (member_.counts_down) Say(fmt::format("Uploading file {}", std::min(room, candidates.size() - i)));
+      if (member_.counts_down) Say(fmt::format("Uploading file {}", std::min(places.Count(), candidates.size() - i)));
+      const std::string& name = candidates[i].name;
       const Outcome outcome = ClaimAndSend(candidates[i]);
+      if (outcome == Outcome::Sent) sent.emplace_back(BaseName(name));
+      if (outcome == Outcome::Skipped) {
+        places.TakeOne();
+      } else {
+        // A file that ends the batch waits behind the others in the next cycle, in case it is what breaks the link.
+        places.Took(name, FaredOf(outcome));
+      }
       if (outcome == Outcome::EndBatch) break;
-      if (outcome != Outcome::Refused) --room;
-      if (outcome == Outcome::Sent) sent.emplace_back(BaseName(candidates[i].name));
     }
     return sent;
   }
@@ -125,7 +133,7 @@ class Upload {
     const std::string base(BaseName(trace.name));
     const std::string xml = base + ".xml";
     Outcome outcome = Send(trace);
-    if (http_ && (outcome == Outcome::Skipped || outcome == Outcome::Refused)) {
+    if (http_ && outcome != Outcome::Sent) {
       Say("Error while uploading file " + trace.name);
     }
     if (outcome != Outcome::Sent) return outcome;
@@ -170,13 +178,14 @@ class Upload {
       context_.store.Put(source, target);
       return Outcome::Sent;
     } catch (const Exception& error) {
-      if (!http_ && IsRefusalOfTheFile(error.what())) {
+      const bool refused = FaredOf(error) == Fared::Refused;
+      if (!http_ && refused) {
         ReportFailure(target.name, fmt::format("{}: {}", target.Text(context_.settings.slash), error.what()));
         return Outcome::Refused;
       }
       if (!http_) return FailBatch(target.name, error);
       Say(fmt::format("{}{}", kHttpFailure, error.what()));
-      return Outcome::Refused;
+      return refused ? Outcome::Refused : Outcome::Broke;
     } catch (const std::exception& error) {
       return FailBatch(target.name, error);
     }
