@@ -99,6 +99,7 @@ void TfmRVXMain::RunStages() {
                                 .tables = database_->tables(),
                                 .site_no = SiteNo(),
                                 .site_width = gf_->LenMaxSiteNo,
+                                .memory = transfers_,
                                 .AddMsg = Sink()};
   if (settings_.Sends()) RunSendStage(context);
   if (settings_.Receives()) RunReceiveStage(context);

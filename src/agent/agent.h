@@ -8,6 +8,7 @@
 #include "agent/folder_tree.h"
 #include "agent/message_view.h"
 #include "agent/settings.h"
+#include "agent/transfer/transfer_memory.h"
 
 namespace rvx {
 
@@ -63,6 +64,7 @@ class TfmRVXMain {
   FolderTree folders_;
   std::unique_ptr<ServerLink> server_;
   std::unique_ptr<SiteDatabase> database_;
+  TransferMemory transfers_;
   bool inprocess_ = false;
 };
 

@@ -13,6 +13,7 @@ struct DirectTable {
   const char* columns;
 };
 
+// An attachment's transaction id comes from its file name, which allows letters and up to a whole name's length.
 constexpr DirectTable kTables[] = {
     {"directsendpkts",
      "pktdate varchar(30),tosite numeric(5),tablename varchar(30),username varchar(50),qrnid numeric(16),"
@@ -22,10 +23,10 @@ constexpr DirectTable kTables[] = {
      "status varchar(300)"},
     {"sendattachments",
      "recordid varchar(20),tosite numeric(3),attachmentfile varchar(255),attachmentpath varchar(255),"
-     "tablename varchar(30),transid numeric(5),senton varchar(30),status varchar(1000)"},
+     "tablename varchar(30),transid varchar(255),senton varchar(30),status varchar(1000)"},
     {"recvattachments",
      "recordid varchar(20),fromsite numeric(3),attachmentfile varchar(255),attachmentpath varchar(255),"
-     "tablename varchar(30),transid numeric(5),recvedon varchar(30),status varchar(1000),attachmentid varchar(255)"},
+     "tablename varchar(30),transid varchar(255),recvedon varchar(30),status varchar(1000),attachmentid varchar(255)"},
 };
 
 /// Empty for a kind of database on which no table is created.

@@ -60,17 +60,19 @@ void ServerLink::MakeFtpClient() {
   ftp_ = std::move(client);
 }
 
+/// A ping that cannot be written is reported and left out: the stages may be what frees the room for it.
 bool ServerLink::ConnectFTP(int site_no) {
+  bool written = true;
   try {
     WritePingFile();
   } catch (const Exception& error) {
     add_msg_(error.what());
-    return false;
+    written = false;
   }
   add_msg_("Connecting to FTP server");
-  const bool connected = LogInAndPing(site_no);
+  const bool connected = LogInAndPing(written ? std::optional(site_no) : std::nullopt);
   try {
-    DeleteFile(PingFile());
+    if (written) DeleteFile(PingFile());
   } catch (const Exception& error) {
     add_msg_(error.what());
   }
@@ -78,11 +80,11 @@ bool ServerLink::ConnectFTP(int site_no) {
   return connected;
 }
 
-bool ServerLink::LogInAndPing(int site_no) {
+bool ServerLink::LogInAndPing(std::optional<int> ping_as) {
   try {
     if (std::exchange(ErrMsg_, {}) == kReconnect) MakeFtpClient();
     ftp_->Connect();
-    UploadPingFile(site_no);
+    if (ping_as) UploadPingFile(*ping_as);
     return true;
   } catch (const Exception& error) {
     const bool hung_up = ContainsText(error.what(), "connection closed gracefully");

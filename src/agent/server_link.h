@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "agent/folder_tree.h"
@@ -30,7 +31,8 @@ class ServerLink {
  private:
   void MakeFtpClient();
   bool ConnectFTP(int site_no);
-  bool LogInAndPing(int site_no);
+  /// Without a site, there is no ping to send.
+  bool LogInAndPing(std::optional<int> ping_as);
   void DisconnectFTP();
   void PingHTTP(int site_no);
 

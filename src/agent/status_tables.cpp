@@ -2,9 +2,13 @@
 
 #include <fmt/core.h>
 
+#include <utility>
+#include <vector>
+
 #include "data/dataset.h"
 #include "data/db_manager.h"
 #include "foundation/session.h"
+#include "platform/sql/sql_error.h"
 #include "platform/sql/sql_literal.h"
 
 namespace rvx {
@@ -21,6 +25,19 @@ std::string TimeOfReceipt(const RowState& found) {
 }
 
 bool HasKey(const AttachmentRecord& record) { return !record.recordid.empty() && !record.attachmentfile.empty(); }
+
+using ColumnValues = std::vector<std::pair<std::string_view, std::string_view>>;
+
+/// Some databases name the value that a column refuses, but not the column, which an older table may have made too
+/// narrow for it.
+std::string NamingColumns(std::string message, const ColumnValues& values) {
+  for (const auto& [column, value] : values) {
+    if (!value.empty() && Contains(message, fmt::format("\"{}\"", value)) && !Contains(message, column)) {
+      message += fmt::format(" (column {})", column);
+    }
+  }
+  return message;
+}
 
 }  // namespace
 
@@ -96,16 +113,23 @@ bool StatusTables::UpdateRecvAttachmentStatus(const AttachmentRecord& record, st
                                               const RowState& found) {
   gf().DoDebug.Msg("UpdateRecvAttachmentStatus starts.");
   if (!HasKey(record)) return true;
+  const std::string received_on = TimeOfReceipt(found);
+  const ColumnValues values = {{"transid", record.transid},
+                               {"recordid", record.recordid},
+                               {"attachmentid", record.attachmentid},
+                               {"attachmentfile", record.attachmentfile},
+                               {"fromsite", record.fromsite},
+                               {"recvedon", received_on},
+                               {"status", status}};
   const bool written = Guarded("executing UpdateRecvAttachmentStatus", [&] {
-    lxds_->Submit("transid", record.transid, "c");
-    lxds_->Submit("recordid", record.recordid, "c");
-    lxds_->Submit("attachmentid", record.attachmentid, "c");
-    lxds_->Submit("attachmentfile", record.attachmentfile, "c");
-    lxds_->Submit("fromsite", record.fromsite, "c");
-    lxds_->Submit("recvedon", TimeOfReceipt(found), "c");
-    lxds_->Submit("status", status, "c");
-    lxds_->AddOrEdit("recvattachments", fmt::format("recordid={} and attachmentfile = {}", Literal(record.recordid),
-                                                    Literal(record.attachmentfile)));
+    try {
+      for (const auto& [column, value] : values) lxds_->Submit(column, value, "c");
+      lxds_->AddOrEdit("recvattachments", fmt::format("recordid={} and attachmentfile = {}", Literal(record.recordid),
+                                                      Literal(record.attachmentfile)));
+    } catch (const SqlError& error) {
+      if (error.cause() != SqlError::Cause::Refused) throw;
+      throw SqlError(NamingColumns(error.what(), values), error.cause(), error.code());
+    }
   });
   gf().DoDebug.Msg("UpdateRecvAttachmentStatus ends.");
   return written;

@@ -38,6 +38,31 @@ TEST_P(CycleTest, AFailedPingStopsTheStagesOnlyOverFtp) {
   EXPECT_EQ(lines.back(), "End of cycle");
 }
 
+TEST_P(CycleTest, APingFileThatCannotBeWrittenIsReportedAndTheStagesRun) {
+  site.Restart({{"pingfile", "true"}});
+  Queue(1);
+  ForceDirectories(site / "temp/ping.txt");
+  const StringList lines = site.Cycle();
+  EXPECT_THAT(lines, Contains(HasSubstr("ping.txt")));
+  EXPECT_THAT(SendStatuses(), ElementsAre("sent"));
+}
+
+TEST_P(CycleTest, AStatusReplyThatCannotBeReadIsReportedAndTheNextKindGoesOn) {
+  Queue(1);
+  Offer(1);
+  site.Write("sendpkts/images/a$-$png0201.pkt", "x");
+  remote().Write("site02/send/images/b$-$png0102.pkt", Compressed("y"));
+  server.web().Answer("UpdatePktsStatus", ResultReply("<root"));
+
+  const StringList lines = site.Cycle();
+  EXPECT_THAT(LinesStarting(lines, "UpdatePktsStatus service call starts."), SizeIs(2));
+  EXPECT_TRUE(remote().Has("site01/send/images/a$-$png0201.pkt"));
+  EXPECT_EQ(site.Read("recvpkts/images/imgs/b0102.png"), "y");
+  EXPECT_THAT(SendStatuses(), ElementsAre("sent"));
+  EXPECT_THAT(RecvStatuses(), ElementsAre("Received"));
+  EXPECT_EQ(lines.back(), "End of cycle");
+}
+
 TEST_P(CycleTest, ATickDuringACycleDoesNothingAndClosingEndsItAfterTheCurrentFile) {
   RecordingDialogs desktop;
   Queue(1);

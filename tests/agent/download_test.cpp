@@ -92,6 +92,43 @@ TEST_P(DownloadTest, TheLimitCountsOtherRangesButNotBadNamesMarkersOfOtherSitesO
   EXPECT_THAT(site.Names("recvpkts/images"), ElementsAre(ours));
 }
 
+TEST_P(DownloadTest, FilesThatCannotBeDeliveredTakeNoPlaceFromThoseBehindThemAndComeOnceWhole) {
+  site.Restart({{"maxpps", "3"}});
+  const std::string whole = Compressed("<whole/>"), cut = whole.substr(0, whole.size() / 2);
+  StringList stuck;
+  for (int serial = 1; serial <= 3; ++serial) {
+    stuck.push_back("site02/send/" + PacketName(serial, 1, 2));
+    stuck.push_back(fmt::format("site02/send/images/{}$-$png0102.pkt", serial));
+  }
+  for (const std::string& path : stuck) remote().Write(path, cut);
+  const std::string packet = Offer(4, "<whole/>");
+  remote().Write("site02/send/images/4$-$png0102.pkt", whole);
+
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Error while decoding file "), SizeIs(6));
+  EXPECT_EQ(site.Read(XmlOf(packet)), "<whole/>");
+  EXPECT_EQ(site.Read("recvpkts/images/imgs/40102.png"), "<whole/>");
+  for (const std::string& path : stuck) EXPECT_TRUE(remote().Has(path)) << path;
+
+  for (const std::string& path : stuck) remote().Write(path, whole);
+  site.Cycle();
+  for (const std::string& path : stuck) EXPECT_FALSE(remote().Has(path)) << path;
+  EXPECT_THAT(RecvStatuses(), ElementsAre("Received", "Received", "Received", "Received"));
+}
+
+TEST_P(DownloadTest, EachUnusableNameIsReportedOnceWhileTheProgramRunsAndCountedInEachCycle) {
+  for (const char* name : {"nomark0102.pkt", "other0102.pkt"})
+    remote().Write(std::string("site02/send/images/") + name, "x");
+  const std::string count = "Files skipped for their names: 2";
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Skipping file "), SizeIs(2));
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    const StringList lines = site.Cycle();
+    EXPECT_THAT(LinesStarting(lines, "Skipping file "), IsEmpty());
+    EXPECT_THAT(lines, Contains(count).Times(1));
+  }
+  site.Restart();
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Skipping file "), SizeIs(2));
+}
+
 TEST_P(DownloadTest, PacketsComeByPriorityOverFtpAndAsListedOverHttp) {
   const std::string plain = Offer(1), urgent = PacketName(2, 1, 2, "001");
   remote().Write("site02/send/" + urgent, Compressed("<a/>"));
@@ -243,6 +280,35 @@ TEST_P(WebDownloadTest, ATransferThatIsCutOrStallsIsMadeUpFor) {
   site.Restart({{"rvxtimeout", ""}});
   site.Cycle();
   EXPECT_THAT(RecvStatuses(), ElementsAre("Received"));
+}
+
+TEST_P(WebDownloadTest, ListedNamesThatAreNotThereTakeNoPlaceFromThoseBehindThem) {
+  site.Restart({{"maxpps", "3"}});
+  const std::string packet = Offer(4);
+  server.web().Answer(
+      "GetFiles",
+      MemberReply("files", Join({PacketName(1, 1, 2), PacketName(2, 1, 2), PacketName(3, 1, 2), packet}, ",")),
+      "site02~send~$");
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Error while downloading file "), SizeIs(3));
+  EXPECT_THAT(RecvStatuses(), ElementsAre("Received"));
+  EXPECT_THAT(Waiting(), IsEmpty());
+}
+
+TEST_P(WebDownloadTest, AFileThatFailedWaitsBehindTheOthersInTheNextCycle) {
+  site.Restart({{"maxpps", "3"}});
+  const std::string absent = PacketName(1, 1, 2);
+  server.web().Answer("GetFiles", MemberReply("files", absent), "site02~send~$");
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Error while downloading file "), SizeIs(1));
+
+  StringList listed = {absent};
+  for (int serial = 2; serial <= 4; ++serial) listed.push_back(Offer(serial));
+  server.web().Answer("GetFiles", MemberReply("files", Join(listed, ",")), "site02~send~$");
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Error while downloading file "), IsEmpty());
+  EXPECT_THAT(RecvStatuses(), ElementsAre("Received", "Received", "Received"));
+
+  // With places left, it has its turn again.
+  server.web().Answer("GetFiles", MemberReply("files", absent), "site02~send~$");
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Error while downloading file "), SizeIs(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Over, WebDownloadTest, testing::Values(Transport::Http), testing::PrintToStringParamName());

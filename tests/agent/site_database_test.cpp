@@ -53,6 +53,28 @@ TEST_P(SiteDatabaseTest, DirectModeCreatesItsTablesOnceAndKeepsThem) {
   EXPECT_THAT(site.database().Rows("select * from recvpkts"), IsEmpty());
 }
 
+TEST_P(SiteDatabaseTest, DirectModeTakesTransactionIdsWithLettersAndAnOlderTableNamesItsColumn) {
+  AgentSite site(2, server.settings(), GetParam());
+  site.database().Run("drop table recvattachments;");
+  site.Restart({{"directinsert", "true"}});
+  const std::string attachment = "site02/send/fileattachments/7$$T12x-34-a$-$pdf0102.pkt";
+  server.files().Write(attachment, Compressed("pdf"));
+  site.Cycle();
+  EXPECT_THAT(site.database().Rows("select transid from recvattachments"), ElementsAre("T12x"));
+  EXPECT_FALSE(server.files().Has(attachment));
+
+  // As the tables were made before.
+  site.database().Run(
+      "drop table recvattachments; create table recvattachments(recordid varchar(20),fromsite numeric(3),"
+      "attachmentfile varchar(255),attachmentpath varchar(255),tablename varchar(30),transid numeric(5),"
+      "recvedon varchar(30),status varchar(1000),attachmentid varchar(255));");
+  site.Restart();
+  server.files().Write(attachment, Compressed("pdf"));
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Error while executing UpdateRecvAttachmentStatus - "),
+              ElementsAre(HasSubstr("transid")));
+  EXPECT_TRUE(server.files().Has(attachment));
+}
+
 TEST_P(SiteDatabaseTest, ScriptsComputeTheApplicationVariablesAndTheWidthOfSiteNumbers) {
   AgentSite site(2, server.settings(), GetParam());
   site.SetAppVars(R"(<millions value="T">T</millions><digits value="4"/><greeting><l1>greeting := {hello } + digits</l1>

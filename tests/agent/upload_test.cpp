@@ -1,3 +1,5 @@
+#include <fmt/core.h>
+
 #include "exchange_fixture.h"
 
 namespace rvx::test {
@@ -122,20 +124,36 @@ TEST_P(UploadTest, ABatchTakesTheFirstPacketsInTheTransportsOrder) {
   EXPECT_THAT(Arrived(), SizeIs(4));
 }
 
-TEST_P(UploadTest, ARefusedPacketEndsTheBatchOverFtpAndIsSkippedOverHttp) {
+TEST_P(UploadTest, ARefusedPacketIsReportedAndSkippedAndTakesNoPlaceInTheBatch) {
+  site.Restart({{"maxpps", "2"}});
   const std::string first = Queue(1), refused = Queue(2), last = Queue(3);
   site.Write("fail/" + first, "a later kind");
   server.Refuse(Request::Put, Base(refused));
 
   EXPECT_THAT(site.Cycle(), Contains(StartsWith(http() ? "UploadFileToHttpServer"
-                                                       : "Error while uploading file " + refused + ". \n\r")));
-  EXPECT_THAT(SendStatuses(), ElementsAre("sent", "new", http() ? "sent" : "new"));
-  EXPECT_THAT(server.Reports("Uploaded"), ElementsAre(http() ? Base(first) + "," + Base(last) : Base(first)));
+                                                       : "Error while uploading file " + refused +
+                                                             ". \n\rquarne/site01/send/" + refused + ": 550 ")));
+  EXPECT_THAT(SendStatuses(), ElementsAre("sent", "new", "sent"));
+  EXPECT_THAT(server.Reports("Uploaded"), ElementsAre(Base(first) + "," + Base(last)));
   EXPECT_TRUE(remote().Has("fail/" + first));
 
   server.RefuseNothing();
   site.Cycle();
   EXPECT_THAT(Arrived(), ElementsAre(first, refused, last));
+}
+
+TEST_P(UploadTest, EachUnusableNameIsReportedOnceWhileTheProgramRunsAndCountedInEachCycle) {
+  for (const char* name : {"a$-$png02xx.pkt", "b$-$png02yy.pkt"})
+    site.Write(std::string("sendpkts/images/") + name, "x");
+  const std::string count = "Files skipped for their names: 2";
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Skipping file "), SizeIs(2));
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    const StringList lines = site.Cycle();
+    EXPECT_THAT(LinesStarting(lines, "Skipping file "), IsEmpty());
+    EXPECT_THAT(lines, Contains(count).Times(1));
+  }
+  site.Restart();
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Skipping file "), SizeIs(2));
 }
 
 TEST_P(UploadTest, AFileThatIsStillBeingWrittenWaits) {
@@ -202,6 +220,28 @@ TEST_P(UploadTest, TracesGoOnlyOnRequestAndOverHttpStayUntilTheirXmlHasGone) {
 }
 
 RVX_OVER_BOTH_TRANSPORTS(UploadTest);
+
+using FtpUploadTest = UploadTest;
+
+TEST_P(FtpUploadTest, AFileThatTheServerRefusesForGoodIsReportedAndTheNextGoes) {
+  site.Restart({{"maxpps", "1"}});
+  const std::string stray = PacketName(1, 2, 9), good = Queue(2);
+  site.Write("sendpkts/" + stray, "for a site without a folder");
+  site.database().Run("insert into sendpkts (pktdate, status) values ('" + Base(stray) + "', 'new');");
+  site.Write("sendpkts/images/a$-$png0209.pkt", "x");
+  site.Write("sendpkts/images/b$-$png0201.pkt", "x");
+
+  const std::string lines = Transcript(site.Cycle());
+  EXPECT_THAT(lines, HasSubstr(fmt::format("Error while uploading file {0}. \n\rquarne/site09/send/{0}: 553 ", stray)));
+  EXPECT_THAT(lines, HasSubstr("Error while uploading file\nquarne/site09/send/images/a$-$png0209.pkt: 553 "));
+  EXPECT_THAT(Arrived(), ElementsAre(good));
+  EXPECT_THAT(remote().Names("site01/send/images"), ElementsAre("b$-$png0201.pkt"));
+  EXPECT_THAT(SendStatuses(), ElementsAre("new", "sent"));
+  EXPECT_TRUE(site.Has("sendpkts/" + stray));
+  EXPECT_TRUE(site.Has("sendpkts/images/a$-$png0209.pkt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Over, FtpUploadTest, testing::Values(Transport::Ftp), testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace rvx::test

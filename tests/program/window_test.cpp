@@ -43,6 +43,23 @@ TEST_F(Window, ShowsItselfAndItsCloseButtonEndsTheProgram) {
   EXPECT_EQ(agent.Output(), "");
 }
 
+TEST_F(Window, OffersMinimisingButNoMaximising) {
+  const BareSite site;
+  AgentProcess agent(site.path(), on_display_);
+  const std::string window = Await(1).at(0);
+  const std::string actions = display_.Run({"xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS"});
+  EXPECT_THAT(actions, HasSubstr("_NET_WM_ACTION_MINIMIZE"));
+  EXPECT_THAT(actions, testing::Not(HasSubstr("MAXIMIZE")));
+  // Flags, functions and decorations, of which 16 and 64 would offer maximising.
+  const StringList hints = Split(Split(display_.Run({"xprop", "-id", window, "_MOTIF_WM_HINTS"}), " = ").at(1), ", ");
+  ASSERT_GE(hints.size(), 3U);
+  EXPECT_EQ(std::stoi(hints[1], nullptr, 16) & 16, 0) << hints[1];
+  EXPECT_EQ(std::stoi(hints[2], nullptr, 16) & 64, 0) << hints[2];
+  EXPECT_EQ(std::stoi(hints[2], nullptr, 16) & (16 | 32), 16 | 32) << "A system menu and a minimise button";
+  Press(window, "alt+F4");
+  EXPECT_EQ(agent.process().Wait(), 0);
+}
+
 TEST_F(Window, NamesItsSiteAndStaysResponsiveWhileTransfersStall) {
   test::WebServer server;
   server.Answer("GetFiles", {.body = "half", .delivery = test::HttpReply::Delivery::Stalled});

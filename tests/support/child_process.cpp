@@ -7,8 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/core.h>
+
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "platform/error.h"
@@ -46,6 +52,25 @@ std::vector<char*> Pointers(StringList& texts) {
   for (std::string& text : texts) pointers.push_back(text.data());
   pointers.push_back(nullptr);
   return pointers;
+}
+
+/// The inodes of the sockets that listen on the port, as the kernel's tables of TCP sockets give them.
+std::set<std::string> ListeningSockets(int port) {
+  constexpr std::string_view kListening = "0A";
+  const std::string local_port = fmt::format(":{:04X}", port);
+  std::set<std::string> inodes;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream rows(table);
+    std::string row;
+    std::getline(rows, row);
+    while (std::getline(rows, row)) {
+      std::istringstream fields(row);
+      std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+      fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+      if (state == kListening && local.ends_with(local_port)) inodes.insert(inode);
+    }
+  }
+  return inodes;
 }
 
 void Redirect(int descriptor, const char* file, int flags) { dup2(open(file, flags, 0666), descriptor); }
@@ -122,6 +147,17 @@ bool ChildProcess::Reap(int options) {
 }
 
 bool ChildProcess::IsRunning() { return !Reap(WNOHANG); }
+
+bool ChildProcess::ListensOn(int port) {
+  if (!IsRunning()) return false;
+  const std::set<std::string> sockets = ListeningSockets(port);
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(fmt::format("/proc/{}/fd", pid_), error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (target.starts_with("socket:[") && sockets.contains(target.substr(8, target.size() - 9))) return true;
+  }
+  return false;
+}
 
 void ChildProcess::Signal(int signal) {
   if (IsRunning()) kill(pid_, signal);

@@ -44,6 +44,8 @@ class ChildProcess {
 
   pid_t pid() const { return pid_; }
   bool IsRunning();
+  /// True when the program itself listens on the loopback port, and not merely someone else.
+  bool ListensOn(int port);
   void Signal(int signal);
   /// The exit code, or 128 plus the signal that ended it. Nothing when it still runs after `timeout`.
   std::optional<int> Wait(std::chrono::milliseconds timeout = kPatience);

@@ -123,7 +123,9 @@ void DatabaseServer::Initialise() {
 
 bool DatabaseServer::TryStart() {
   process_ = std::make_unique<ChildProcess>(ServerCommand(RecipeFor(engine_).serve, folder_.path(), port_));
-  return WaitUntil([&] { return !process_->IsRunning() || Serves(engine_, port_, folder_.path()); }) &&
+  return WaitUntil([&] {
+           return !process_->IsRunning() || (process_->ListensOn(port_) && Serves(engine_, port_, folder_.path()));
+         }) &&
          process_->IsRunning();
 }
 

@@ -49,7 +49,8 @@ bool FtpServer::TryStart(const std::vector<std::string>& options) {
                                                       files_.home().string(), Join(options, "\n"));
   process_ = std::make_unique<ChildProcess>(
       Command{.arguments = {"vsftpd", work_ / "vsftpd.conf"}, .folder = files_.home(), .output = work_ / "output"});
-  return WaitUntil([&] { return !process_->IsRunning() || IsListening(port_); }) && process_->IsRunning();
+  // Another program may have taken the port first, so an answer on it proves nothing.
+  return WaitUntil([&] { return !process_->IsRunning() || process_->ListensOn(port_); }) && process_->IsRunning();
 }
 
 FtpServerDetails FtpServer::details() const {

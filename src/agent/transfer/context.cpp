@@ -13,16 +13,49 @@ void TransferContext::CheckName(const std::string& name) const {
   if (!IsPlainFileName(name) || Contains(name, separator)) throw Exception("It is not a plain file name");
 }
 
-void TransferContext::ReportBadName(const std::string& name, const std::string& reason) const {
+void TransferContext::ReportPackets(std::string_view status, std::string_view stage, const StringList& names) const {
+  try {
+    service.UpdatePktsStatusOnHttpServer("TracePkts", status, stage, names);
+  } catch (const Exception& error) {
+    AddMsg(error.what());
+  }
+}
+
+void BadNames::Report(const std::string& name, const std::string& reason) {
+  ++count_;
+  if (!context_.memory.FirstSight(folder_, name)) return;
   // A name from outside must not be able to forge lines of the trace.
   std::string line = fmt::format("Skipping file {} - {}", name, reason);
   std::ranges::replace_if(
       line, [](unsigned char c) { return c < ' ' || c == 0x7F; }, '?');
-  AddMsg(line);
+  context_.AddMsg(line);
 }
 
-PacketList TransferContext::NewPacketList() const {
-  return PacketList([this](const std::string& name, const std::string& reason) { ReportBadName(name, reason); });
+PacketList BadNames::NewPacketList() {
+  return PacketList([this](const std::string& name, const std::string& reason) { Report(name, reason); });
+}
+
+void BadNames::ReportCount() const {
+  if (count_ > 0) context_.AddMsg(fmt::format("Files skipped for their names: {}", count_));
+}
+
+Fared FaredOf(const std::exception& error) {
+  if (dynamic_cast<const StoreError*>(&error) != nullptr) return Fared::Refused;
+  // An FTP failure begins with the server's reply, if there was one.
+  const std::string_view reply = error.what();
+  const bool about_the_file = reply.size() >= 4 && reply.starts_with("55") && reply[2] >= '0' && reply[2] <= '3' &&
+                              (reply[3] == ' ' || reply[3] == '-');
+  return about_the_file ? Fared::Refused : Fared::Broke;
+}
+
+void Places::Took(const std::string& name, Fared fared) {
+  const bool failed_before = memory_.FailedBefore(folder_, name);
+  if (fared == Fared::Moved) {
+    memory_.Passed(folder_, name);
+  } else {
+    memory_.Failed(folder_, name);
+  }
+  if (fared != Fared::Refused || failed_before) TakeOne();
 }
 
 bool Closing() { return CurrentEventPump().Terminated(); }

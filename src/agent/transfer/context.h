@@ -10,6 +10,7 @@
 #include "agent/status_tables.h"
 #include "agent/store/file_store.h"
 #include "agent/store/web_service.h"
+#include "agent/transfer/transfer_memory.h"
 
 namespace rvx {
 
@@ -17,10 +18,8 @@ namespace rvx {
 struct TransferContext {
   /// Throws unless `name` can be nothing but one file of a folder, here and on the server.
   void CheckName(const std::string& name) const;
-  /// Reports a file that is left where it is because of its name.
-  void ReportBadName(const std::string& name, const std::string& reason) const;
-  /// A list that reports the names that it cannot order.
-  PacketList NewPacketList() const;
+  /// Reports packets to the web service. A reply that cannot be read is written as a message, and stops nothing.
+  void ReportPackets(std::string_view status, std::string_view stage, const StringList& names) const;
   /// The most files of one kind to move.
   std::size_t Limit() const { return settings.MaxPPS > 0 ? settings.MaxPPS : 0; }
 
@@ -31,7 +30,61 @@ struct TransferContext {
   StatusTables& tables;
   int site_no;
   int site_width;
+  /// Outlives the cycle.
+  TransferMemory& memory;
   MessageSink AddMsg;
+};
+
+/// The names of one run of one kind that cannot be used, and the files of which are left where they are. Each name is
+/// reported once while the program runs, so that a folder full of them cannot flood the trace, and each run says in
+/// one line how many there were.
+class BadNames {
+ public:
+  /// `folder` tells the kind's files from those of the other kinds. The context must outlive it.
+  BadNames(const TransferContext& context, std::string folder) : context_(context), folder_(std::move(folder)) {}
+
+  void Report(const std::string& name, const std::string& reason);
+  /// A list that reports the names that it cannot order.
+  PacketList NewPacketList();
+  /// Once the run has met all its names.
+  void ReportCount() const;
+
+ private:
+  const TransferContext& context_;
+  std::string folder_;
+  std::size_t count_ = 0;
+};
+
+/// How a file fared that was to be moved.
+enum class Fared {
+  Moved,
+  /// The server or the file itself is at fault: the file is cut, damaged or not there, or the server will not have it.
+  Refused,
+  /// The transfer broke off or stalled.
+  Broke
+};
+
+/// Refused for the web service's answer about a file and for an FTP reply from 550 to 553; Broke for anything else.
+Fared FaredOf(const std::exception& error);
+
+/// The places of one run of one kind, `maxpps` of them. A file that fails takes one only when it failed before or
+/// when its transfer broke, which may have cost a time-out; the others take no place from the files behind them. The
+/// files that failed are remembered, so that the next cycle tries them behind the others.
+class Places {
+ public:
+  Places(TransferMemory& memory, std::string folder, std::size_t room)
+      : memory_(memory), folder_(std::move(folder)), room_(room) {}
+
+  bool Left() const { return room_ > 0; }
+  std::size_t Count() const { return room_; }
+  /// For a file that took its place without being moved or failing.
+  void TakeOne() { room_ -= room_ > 0 ? 1 : 0; }
+  void Took(const std::string& name, Fared fared);
+
+ private:
+  TransferMemory& memory_;
+  std::string folder_;
+  std::size_t room_;
 };
 
 /// True once the program has been asked to close. No further file is begun then.

@@ -12,7 +12,18 @@ namespace {
 
 using Content = DownloadKind::Content;
 
-enum class Then { NextFile, EndBatch };
+enum class Then {
+  NextFile,
+  /// The file stays on the server for a later cycle.
+  Refused,
+  Broke,
+  EndBatch
+};
+
+Fared FaredOf(Then then) {
+  if (then == Then::Refused) return Fared::Refused;
+  return then == Then::Broke ? Fared::Broke : Fared::Moved;
+}
 
 /// One run of one kind. For each file the order is: deliver it, write its row, delete the server's copy.
 class Download {
@@ -30,16 +41,16 @@ class Download {
   void Run() {
     std::optional<StringList> listed = CatchUpAndList();
     if (!listed && !(http_ && kind_.content == Content::Packet)) return;
-    const auto batch = ChooseDownloads(context_, kind_, std::move(listed).value_or(StringList()), rows_owed_);
+    auto batch = ChooseDownloads(context_, kind_, std::move(listed).value_or(StringList()), rows_owed_);
     if (!batch) return Say(std::string(member_.nothing));
 
     inbox_.Prepare();
-    for (const IncomingFile& file : *batch) {
-      if (Closing() || ClaimAndReceive(file) == Then::EndBatch) break;
+    while (const IncomingFile* file = batch->Next()) {
+      const Then then = Closing() ? Then::EndBatch : ClaimAndReceive(*file);
+      if (then == Then::EndBatch) break;
+      batch->Took(FaredOf(then));
     }
-    if (kind_.content == Content::Packet) {
-      context_.service.UpdatePktsStatusOnHttpServer("TracePkts", "Downloaded", "3", fetched_);
-    }
+    if (kind_.content == Content::Packet) context_.ReportPackets("Downloaded", "3", fetched_);
   }
 
  private:
@@ -89,8 +100,9 @@ class Download {
   }
 
   Then Receive(const IncomingFile& file, const std::optional<Arrival>& earlier) {
-    const auto size = Fetch(file.name);
-    if (!size) return Then::NextFile;
+    Then failure = Then::Broke;
+    const auto size = Fetch(file.name, failure);
+    if (!size) return failure;
     fetched_.emplace_back(BaseName(file.name));
     if (kind_.verbose) {
       Say(fmt::format("Downloaded file {} size ={}", (context_.folders.*kind_.folder / file.name).string(), *size));
@@ -98,13 +110,13 @@ class Download {
     if (*size == 0 && kind_.content == Content::Structure) {
       // The server is probably still being given this file, and those after it.
       if (file.compressed) Say("Decoding file " + file.name);
-      return file.compressed ? Then::EndBatch : Then::NextFile;
+      return file.compressed ? Then::EndBatch : Then::Refused;
     }
-    return delivery_.Accept(file, earlier) ? DeleteOnServer(file.name) : Then::NextFile;
+    return delivery_.Accept(file, earlier) ? DeleteOnServer(file.name) : Then::Refused;
   }
 
-  /// Answers the size.
-  std::optional<std::uint64_t> Fetch(const std::string& name) const {
+  /// Answers the size, or nothing and what the `failure` was.
+  std::optional<std::uint64_t> Fetch(const std::string& name, Then& failure) const {
     Say("Downloading " + shown_source_ + name);
     try {
       File fetched(inbox_.Fetched(name), File::Mode::Create);
@@ -113,8 +125,10 @@ class Download {
     } catch (const NoFileInReply& error) {
       if (kind_.content == Content::LostMarker) return 0;
       ReportFailedFetch(name, error.what());
+      failure = Then::Refused;
     } catch (const Exception& error) {
       ReportFailedFetch(name, error.what());
+      if (FaredOf(error) == Fared::Refused) failure = Then::Refused;
     }
     return std::nullopt;
   }

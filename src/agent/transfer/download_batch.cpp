@@ -14,11 +14,11 @@ bool InRange(int site_no, const Settings& settings) {
   return settings.Ssiteno <= site_no && site_no <= settings.Esiteno;
 }
 
-StringList InOrder(const TransferContext& context, const DownloadKind& kind, StringList listed) {
+StringList InOrder(const TransferContext& context, const DownloadKind& kind, StringList listed, BadNames& bad_names) {
   if (kind.content != Content::Packet) {
     ResolveFileNames(listed);
   } else if (!context.settings.IsHttp) {
-    PacketList packets = context.NewPacketList();
+    PacketList packets = bad_names.NewPacketList();
     packets.LoadPktListFromNames(std::move(listed));
     return packets.TakeNames();
   }
@@ -62,27 +62,43 @@ bool IsSiteInRange(std::string_view base, const Settings& settings, int site_wid
   return InRange(SiteNumber(PacketSender(base, site_width)), settings);
 }
 
-std::optional<std::vector<IncomingFile>> ChooseDownloads(const TransferContext& context, const DownloadKind& kind,
-                                                         StringList listed, const std::set<std::string>& postponed) {
-  std::size_t room = kind.content == Content::Patch ? listed.size() : context.Limit();
-  std::size_t not_ours = 0;
+const IncomingFile* DownloadBatch::Next() {
+  while (places_.Left() && next_ < entries_.size()) {
+    const Entry& entry = entries_[next_++];
+    if (entry.file) return &*entry.file;
+    places_.TakeOne();
+  }
+  return nullptr;
+}
+
+void DownloadBatch::Took(Fared fared) { places_.Took(entries_[next_ - 1].file->name, fared); }
+
+std::optional<DownloadBatch> ChooseDownloads(const TransferContext& context, const DownloadKind& kind,
+                                             StringList listed, const std::set<std::string>& postponed) {
+  const std::size_t room = kind.content == Content::Patch ? listed.size() : context.Limit();
   const std::size_t count = listed.size();
-  std::vector<IncomingFile> batch;
-  for (const std::string& name : InOrder(context, kind, std::move(listed))) {
+  const std::string folder = kind.source(SiteFolder(context.site_no)).Text("/");
+  BadNames bad_names(context, folder);
+  StringList names = InOrder(context, kind, std::move(listed), bad_names);
+  context.memory.PutFailuresLast(folder, names);
+
+  std::size_t not_ours = 0;
+  std::vector<DownloadBatch::Entry> entries;
+  for (const std::string& name : names) {
     try {
       context.CheckName(name);
       const Taker taker = TakerOf(context, kind, name);
       if (taker == Taker::AnotherSite) ++not_ours;
       if (taker == Taker::AnotherSite || postponed.contains(name)) continue;
-      if (room == 0) break;
-      if (taker == Taker::Us) batch.push_back(Describe(context, kind, name));
-      --room;
+      entries.push_back(taker == Taker::Us ? DownloadBatch::Entry{Describe(context, kind, name)}
+                                           : DownloadBatch::Entry{});
     } catch (const Exception& error) {
-      context.ReportBadName(name, error.what());
+      bad_names.Report(name, error.what());
     }
   }
+  bad_names.ReportCount();
   if (not_ours == count) return std::nullopt;
-  return batch;
+  return DownloadBatch(std::move(entries), Places(context.memory, folder, room));
 }
 
 }  // namespace rvx

@@ -21,9 +21,31 @@ struct IncomingFile {
 /// True when the packet's sending site lies in the range of multi-site mode. Throws when it is no number.
 bool IsSiteInRange(std::string_view base, const Settings& settings, int site_width);
 
-/// The files of a listing that this cycle is to fetch, in order. Names that cannot be used are reported; they and the
-/// `postponed` ones do not count toward the limit. Nothing when the listing holds nothing for this site.
-std::optional<std::vector<IncomingFile>> ChooseDownloads(const TransferContext& context, const DownloadKind& kind,
-                                                         StringList listed, const std::set<std::string>& postponed);
+/// The files of a listing that this cycle may fetch, handed out in order while places are left (see Places). A file
+/// that is left to the copy of the agent for another range of sites takes a place too.
+class DownloadBatch {
+ public:
+  struct Entry {
+    /// Nothing for a file that another copy is to fetch.
+    std::optional<IncomingFile> file;
+  };
+
+  DownloadBatch(std::vector<Entry> entries, Places places) : entries_(std::move(entries)), places_(std::move(places)) {}
+
+  /// Nothing once the places are taken or the listing is worked through. Valid until the next call.
+  const IncomingFile* Next();
+  /// Tells how the file that Next handed out fared.
+  void Took(Fared fared);
+
+ private:
+  std::vector<Entry> entries_;
+  Places places_;
+  std::size_t next_ = 0;
+};
+
+/// The batch of a listing. Names that cannot be used are reported; they and the `postponed` ones do not count toward
+/// the limit. Nothing when the listing holds nothing for this site.
+std::optional<DownloadBatch> ChooseDownloads(const TransferContext& context, const DownloadKind& kind,
+                                             StringList listed, const std::set<std::string>& postponed);
 
 }  // namespace rvx

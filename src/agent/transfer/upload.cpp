@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "agent/packet_names.h"
@@ -14,7 +15,20 @@ namespace {
 
 using Content = UploadKind::Content;
 
-enum class Outcome { Sent, Skipped, EndBatch };
+enum class Outcome {
+  Sent,
+  /// Not sent, and no failure: the file is being written, or has gone already.
+  Skipped,
+  /// The server will not take this file.
+  Refused,
+  Broke,
+  EndBatch
+};
+
+Fared FaredOf(Outcome outcome) {
+  if (outcome == Outcome::Refused) return Fared::Refused;
+  return outcome == Outcome::Sent ? Fared::Moved : Fared::Broke;
+}
 
 /// One run of one kind.
 class Upload {
@@ -25,19 +39,21 @@ class Upload {
         http_(context.settings.IsHttp),
         member_(http_ ? kind.http : kind.ftp),
         queue_(context.folders.*kind.folder),
+        bad_names_(context, queue_.string()),
         outbox_(context.folders.temp / "outbox" / kind.tag, queue_, StatusWriter(), context.AddMsg) {}
 
   void Run() {
     Say(member_.opening);
     const std::set<std::string> already_sent = outbox_.FinishEarlierUploads();
-    const StringList queued = ListQueue();
+    StringList queued = ListQueue();
+    context_.memory.PutFailuresLast(queue_.string(), queued);
+    const std::vector<RemotePath> candidates = Candidates(queued, already_sent);
+    bad_names_.ReportCount();
     if (queued.empty()) return Say(member_.nothing);
 
-    const StringList sent = SendBatch(ChooseBatch(queued, already_sent));
+    const StringList sent = SendBatch(candidates);
     Say(member_.closing);
-    if (kind_.content == Content::Packet) {
-      context_.service.UpdatePktsStatusOnHttpServer("TracePkts", "Uploaded", "2", sent);
-    }
+    if (kind_.content == Content::Packet) context_.ReportPackets("Uploaded", "2", sent);
   }
 
  private:
@@ -46,41 +62,53 @@ class Upload {
     return [this](const std::string& name) { return context_.tables.UpdateSendStatus(BaseName(name)); };
   }
 
-  StringList ListQueue() const {
+  StringList ListQueue() {
     if (http_ || kind_.content != Content::Packet) return ListFilesByTime(queue_, kind_.mask, true);
-    PacketList packets = context_.NewPacketList();
+    PacketList packets = bad_names_.NewPacketList();
     packets.LoadPktList(queue_, kind_.mask, true);
     return packets.TakeNames();
   }
 
   /// Files that can never go take no place in the batch, or enough of them would stop the queue.
-  std::vector<RemotePath> ChooseBatch(const StringList& queued, const std::set<std::string>& already_sent) const {
-    std::vector<RemotePath> batch;
+  std::vector<RemotePath> Candidates(const StringList& queued, const std::set<std::string>& already_sent) {
+    std::vector<RemotePath> candidates;
     for (const std::string& name : queued) {
-      if (batch.size() == context_.Limit()) break;
       if (already_sent.contains(name)) continue;
       try {
         context_.CheckName(name);
-        batch.push_back({kind_.destination({BaseName(name), context_.site_no, context_.site_width}), name});
+        candidates.push_back({kind_.destination({BaseName(name), context_.site_no, context_.site_width}), name});
       } catch (const Exception& error) {
-        context_.ReportBadName(name, error.what());
+        bad_names_.Report(name, error.what());
       }
     }
-    return batch;
+    return candidates;
   }
 
-  /// Answers the base names of the files that went.
-  StringList SendBatch(const std::vector<RemotePath>& batch) {
+  /// Up to the limit. Answers the base names of the files that went.
+  StringList SendBatch(const std::vector<RemotePath>& candidates) {
     StringList sent;
-    for (std::size_t i = 0; i < batch.size() && !Closing(); ++i) {
-      if (member_.counts_down) Say(fmt::format("Uploading file {}", batch.size() - i));
-      const auto claim = outbox_.Claim(batch[i].name);
-      if (!claim) continue;
-      const Outcome outcome = kind_.content == Content::Trace ? SendTrace(batch[i]) : SendAndRemove(batch[i]);
+    Places places(context_.memory, queue_.string(), context_.Limit());
+    for (std::size_t i = 0; i < candidates.size() && places.Left() && !Closing(); ++i) {
+      // The places left, which counts down from the batch's size when nothing is refused.
+      if (member_.counts_down) Say(fmt::format("Uploading file {}", std::min(places.Count(), candidates.size() - i)));
+      const std::string& name = candidates[i].name;
+      const Outcome outcome = ClaimAndSend(candidates[i]);
+      if (outcome == Outcome::Sent) sent.emplace_back(BaseName(name));
+      if (outcome == Outcome::Skipped) {
+        places.TakeOne();
+      } else {
+        // A file that ends the batch waits behind the others in the next cycle, in case it is what breaks the link.
+        places.Took(name, FaredOf(outcome));
+      }
       if (outcome == Outcome::EndBatch) break;
-      if (outcome == Outcome::Sent) sent.emplace_back(BaseName(batch[i].name));
     }
     return sent;
+  }
+
+  Outcome ClaimAndSend(const RemotePath& target) {
+    const auto claim = outbox_.Claim(target.name);
+    if (!claim) return Outcome::Skipped;
+    return kind_.content == Content::Trace ? SendTrace(target) : SendAndRemove(target);
   }
 
   Outcome SendAndRemove(const RemotePath& target) {
@@ -105,7 +133,9 @@ class Upload {
     const std::string base(BaseName(trace.name));
     const std::string xml = base + ".xml";
     Outcome outcome = Send(trace);
-    if (http_ && outcome == Outcome::Skipped) Say("Error while uploading file " + trace.name);
+    if (http_ && outcome != Outcome::Sent) {
+      Say("Error while uploading file " + trace.name);
+    }
     if (outcome != Outcome::Sent) return outcome;
 
     if (FileExists(queue_ / xml)) {
@@ -141,28 +171,38 @@ class Upload {
     }
   }
 
-  /// The web service refuses single files, whereas a failure over FTP is taken for one of the connection.
+  /// The web service refuses single files. Over FTP only a permanent reply about the file does; any other failure is
+  /// taken for one of the connection.
   Outcome Put(File& source, const RemotePath& target) const {
     try {
       context_.store.Put(source, target);
       return Outcome::Sent;
     } catch (const Exception& error) {
+      const bool refused = FaredOf(error) == Fared::Refused;
+      if (!http_ && refused) {
+        ReportFailure(target.name, fmt::format("{}: {}", target.Text(context_.settings.slash), error.what()));
+        return Outcome::Refused;
+      }
       if (!http_) return FailBatch(target.name, error);
       Say(fmt::format("{}{}", kHttpFailure, error.what()));
-      return Outcome::Skipped;
+      return refused ? Outcome::Refused : Outcome::Broke;
     } catch (const std::exception& error) {
       return FailBatch(target.name, error);
     }
   }
 
   Outcome FailBatch(const std::string& name, const std::exception& error) const {
+    ReportFailure(name, error.what());
+    return Outcome::EndBatch;
+  }
+
+  void ReportFailure(const std::string& name, const std::string& reason) const {
     if (!http_ && kind_.content == Content::Packet) {
-      Say(fmt::format("Error while uploading file {}. \n\r{}", name, error.what()));
+      Say(fmt::format("Error while uploading file {}. \n\r{}", name, reason));
     } else {
       Say("Error while uploading file");
-      Say(error.what());
+      Say(reason);
     }
-    return Outcome::EndBatch;
   }
 
   void Say(std::string_view line) const {
@@ -176,6 +216,7 @@ class Upload {
   const bool http_;
   const UploadMember& member_;
   const fs::path& queue_;
+  BadNames bad_names_;
   Outbox outbox_;
 };
 

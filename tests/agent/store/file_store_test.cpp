@@ -2,11 +2,16 @@
 
 #include <gmock/gmock.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <random>
 
 #include "agent/store/ftp_store.h"
 #include "agent/store/http_store.h"
+#include "support/child_process.h"
 #include "support/errors.h"
 #include "support/ftp_server.h"
 #include "support/web_server.h"
@@ -140,6 +145,22 @@ std::string KindName(const testing::TestParamInfo<Kind>& kind) {
 
 INSTANTIATE_TEST_SUITE_P(, AnyStore, testing::Values(Kind::PassiveFtp, Kind::ActiveFtp, Kind::Http, Kind::Https),
                          KindName);
+
+/// Another program that took the free port first must not pass for the server that was to listen there.
+TEST(TestServer, CountsAsStartedOnlyOnASocketOfItsOwn) {
+  const int taken = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  socklen_t size = sizeof address;
+  auto* generic = reinterpret_cast<sockaddr*>(&address);
+  ASSERT_TRUE(bind(taken, generic, size) == 0 && listen(taken, 1) == 0 && getsockname(taken, generic, &size) == 0);
+  test::ChildProcess bystander({.arguments = {"sleep", "60"}});
+  EXPECT_FALSE(bystander.ListensOn(ntohs(address.sin_port)));
+  close(taken);
+
+  const test::FtpServer server;
+  FtpClient client(server.details());
+  EXPECT_NO_THROW(client.Connect());
+}
 
 }  // namespace
 }  // namespace rvx

@@ -1,0 +1,52 @@
+#include <gmock/gmock.h>
+
+#include "agent/transfer/context.h"
+
+namespace rvx::test {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(Places, AFileThatIsRefusedTakesNoPlaceUntilItIsRefusedAgain) {
+  TransferMemory memory;
+  Places first(memory, "send", 2);
+  first.Took("cut", Fared::Refused);
+  first.Took("absent", Fared::Refused);
+  EXPECT_EQ(first.Count(), 2U);
+  first.Took("stalls", Fared::Broke);
+  EXPECT_EQ(first.Count(), 1U);
+
+  Places second(memory, "send", 2);
+  second.Took("cut", Fared::Refused);
+  EXPECT_EQ(second.Count(), 1U);
+  second.Took("absent", Fared::Moved);
+  EXPECT_FALSE(second.Left());
+
+  // Each folder keeps its own.
+  Places other(memory, "images", 1);
+  other.Took("cut", Fared::Refused);
+  EXPECT_TRUE(other.Left());
+}
+
+TEST(Places, FilesThatFailedComeLastTheOneTriedLongestAgoFirst) {
+  TransferMemory memory;
+  Places places(memory, "send", 9);
+  for (const char* name : {"b", "d", "a"}) places.Took(name, Fared::Refused);
+  places.Took("c", Fared::Moved);
+
+  StringList names = {"a", "b", "c", "d", "e"};
+  memory.PutFailuresLast("send", names);
+  EXPECT_THAT(names, ElementsAre("c", "e", "b", "d", "a"));
+
+  // A failure of a file that is no longer listed is forgotten, so that a new file of that name starts afresh.
+  names = {"a", "e"};
+  memory.PutFailuresLast("send", names);
+  names = {"a", "b", "e"};
+  memory.PutFailuresLast("send", names);
+  EXPECT_THAT(names, ElementsAre("b", "e", "a"));
+  EXPECT_FALSE(memory.FailedBefore("send", "b"));
+  EXPECT_TRUE(memory.FailedBefore("send", "a"));
+}
+
+}  // namespace
+}  // namespace rvx::test
