@@ -19,6 +19,9 @@ using std::chrono::milliseconds;
 
 /// How often a slow reader takes its share.
 constexpr milliseconds kSlowStep{50};
+/// The kernel makes more of these, but the small one still keeps a sender's bytes in the sender's kernel.
+constexpr int kSmallReceiveBuffer = 2048;
+constexpr int kLargeReceiveBuffer = 4 << 20;
 
 }  // namespace
 
@@ -134,6 +137,9 @@ void ScriptedPort::Accept() {
 void ScriptedPort::Misbehave(const Misbehaviour& how) {
   const std::scoped_lock lock(mutex_);
   how_ = how;
+  // Connections take their buffer from here.
+  const int size = how.taking == Taking::Slowly ? kSmallReceiveBuffer : kLargeReceiveBuffer;
+  setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
 }
 
 Misbehaviour ScriptedPort::Current(const std::string& request) {
@@ -184,7 +190,7 @@ bool SendAll(int socket, std::string_view bytes) {
 }
 
 void SetSmallReceiveBuffer(int socket) {
-  const int size = 2048;
+  const int size = kSmallReceiveBuffer;
   setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
 }
 
