@@ -80,9 +80,8 @@ bool Pacer::Send(int socket, std::string_view bytes, const Misbehaviour& how, st
 std::optional<std::string> Pacer::Take(int socket, const Misbehaviour& how, std::optional<std::size_t> length) const {
   std::string taken;
   const std::size_t wanted = length.value_or(SIZE_MAX);
-  const std::size_t step = how.taking == Taking::Slowly
-                               ? std::max<std::size_t>(1, how.rate * kSlowStep.count() / 1000)
-                               : std::size_t{64} * 1024;
+  const std::size_t step = how.taking == Taking::Slowly ? std::max<std::size_t>(1, how.rate * kSlowStep.count() / 1000)
+                                                        : std::size_t{64} * 1024;
   const std::size_t stall_at = how.taking == Taking::Stalled ? length.value_or(0) / 2 : SIZE_MAX;
   std::string buffer(step, '\0');
   while (taken.size() < wanted) {

@@ -158,8 +158,7 @@ class ScriptedFtpServer::Session {
     return SendData(fmt::format("150 Opening BINARY mode data connection for {}{}.", path, size), bytes, how, kFiller);
   }
 
-  bool SendData(const std::string& opening, std::string_view bytes, const Misbehaviour& how,
-                std::string_view filler) {
+  bool SendData(const std::string& opening, std::string_view bytes, const Misbehaviour& how, std::string_view filler) {
     const int data = OpenData(how);
     if (data < 0) return Reply("425 Failed to establish connection.");
     Reply(opening);
@@ -238,8 +237,7 @@ class ScriptedFtpServer::Session {
   std::string received_;
 };
 
-ScriptedFtpServer::ScriptedFtpServer()
-    : port_([this](int control) { Session(files_, port_, control).Serve(); }) {}
+ScriptedFtpServer::ScriptedFtpServer() : port_([this](int control) { Session(files_, port_, control).Serve(); }) {}
 
 FtpServerDetails ScriptedFtpServer::details(bool passive) const {
   return {.host = "127.0.0.1", .user = "u", .password = "p", .port = port_.port(), .passive = passive};

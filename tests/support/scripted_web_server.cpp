@@ -99,8 +99,7 @@ class ScriptedWebServer::Session {
   int client_;
 };
 
-ScriptedWebServer::ScriptedWebServer()
-    : port_([this](int client) { Session(service_, port_, client).Serve(); }) {}
+ScriptedWebServer::ScriptedWebServer() : port_([this](int client) { Session(service_, port_, client).Serve(); }) {}
 
 std::string ScriptedWebServer::url() const { return fmt::format("http://127.0.0.1:{}/", port_.port()); }
 

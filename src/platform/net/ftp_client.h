@@ -28,7 +28,7 @@ struct FtpServerDetails {
 /// its message is "Connection closed gracefully.".
 class FtpClient {
  public:
-  /// A listing that is longer fails: it is sixteen times the longest that a site's folder has been seen to need.
+  /// A listing that is longer fails. It holds about 450,000 packet names.
   static constexpr std::size_t kLongestListing = std::size_t{16} << 20;
 
   explicit FtpClient(FtpServerDetails details);

@@ -94,8 +94,12 @@ TEST_F(WebServiceTest, AReplyWithNothingInItSucceedsExceptForADownload) {
   WriteFile(local_ / "a&b c.pkt", "older");
   // The local file goes when an upload succeeds, so a result text that is no JSON is no success there.
   const std::pair<test::HttpReply, bool> cases[] = {
-      {{}, true},           {{.body = "{}"}, true},         {ResultReply("done"), false},
-      {ResultReply(""), false}, {ResultReply("{}"), true}, {MemberReply("error", ""), true},
+      {{}, true},
+      {{.body = "{}"}, true},
+      {ResultReply("done"), false},
+      {ResultReply(""), false},
+      {ResultReply("{}"), true},
+      {MemberReply("error", ""), true},
   };
   for (const auto& [reply, uploaded] : cases) {
     SCOPED_TRACE(reply.body);

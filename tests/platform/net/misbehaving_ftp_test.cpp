@@ -126,8 +126,7 @@ TEST_P(MisbehavingFtpTest, AFailedTransferLeavesItsConnectionBehindAtOnce) {
     client.Connect();
     const int logins = server.Count("USER");
     server.Misbehave(how);
-    EXPECT_THAT(ErrorOf([&] { how.only.contains("STOR") ? Send(client, "part") : (void)Fetch(client); }),
-                Stalls());
+    EXPECT_THAT(ErrorOf([&] { how.only.contains("STOR") ? Send(client, "part") : (void)Fetch(client); }), Stalls());
     server.Behave();
     EXPECT_EQ(Fetch(client), "whole");
     EXPECT_EQ(server.Count("USER"), logins + 1);
