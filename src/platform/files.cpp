@@ -114,6 +114,10 @@ void File::Write(std::string_view bytes) {
   }
 }
 
+void File::Empty() {
+  if (ftruncate(descriptor_, 0) != 0 || lseek(descriptor_, 0, SEEK_SET) != 0) Fail("write file", path_);
+}
+
 std::uint64_t File::Size() const {
   struct stat status {};
   if (fstat(descriptor_, &status) != 0) Fail("read file", path_);

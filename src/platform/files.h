@@ -34,6 +34,8 @@ class File {
   /// Fills `buffer` as far as the file goes and answers the number of bytes; 0 at the end.
   std::size_t Read(std::span<char> buffer);
   void Write(std::string_view bytes);
+  /// Drops what the file holds; the next Write starts it anew.
+  void Empty();
   std::uint64_t Size() const;
   /// Returns when the content is on the disk.
   void Sync();

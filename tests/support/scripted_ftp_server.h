@@ -1,14 +1,12 @@
 #pragma once
 
-#include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <map>
+#include <string>
 #include <thread>
 
 #include "platform/net/ftp_client.h"
+#include "support/misbehaviour.h"
+#include "support/store_folder.h"
 
 namespace rvx::test {
 
@@ -18,34 +16,40 @@ using Answers = std::map<std::string, std::string>;
 /// it hangs up on a command that the table lacks.
 class ScriptedServer {
  public:
-  explicit ScriptedServer(Answers answers) {
-    answers.insert({{"USER", "230 Welcome"}, {"PWD", "257 \"/\""}, {"EPRT", "200 Good"}, {"TYPE", "200 Good"}});
-    sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-    socklen_t size = sizeof address;
-    auto* generic = reinterpret_cast<sockaddr*>(&address);
-    EXPECT_TRUE(bind(socket_, generic, size) == 0 && listen(socket_, 1) == 0 &&
-                getsockname(socket_, generic, &size) == 0);
-    details = {.host = "127.0.0.1", .user = "u", .port = ntohs(address.sin_port), .passive = false};
-    thread_ = std::jthread([this, answers] { Serve(answers); });
-  }
+  explicit ScriptedServer(Answers answers);
 
   FtpServerDetails details;
 
  private:
-  void Serve(const Answers& answers) const {
-    const int client = accept(socket_, nullptr, nullptr);
-    close(socket_);
-    dprintf(client, "220 Ready\r\n");
-    for (char line[512]; read(client, line, sizeof line) >= 4;) {
-      const auto answer = answers.find(Trim({line, 4}));
-      if (answer == answers.end()) break;
-      if (!answer->second.empty()) dprintf(client, "%s\r\n", answer->second.c_str());
-    }
-    close(client);
-  }
+  void Serve(const Answers& answers) const;
 
-  int socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int socket_;
   std::jthread thread_;
+};
+
+/// An FTP server over a folder of files that misbehaves on cue, for any number of clients at a time, in passive and in
+/// active mode. It takes any login. Paths start with "quarne" and use "/"; a listing holds bare names.
+class ScriptedFtpServer {
+ public:
+  ScriptedFtpServer();
+
+  /// From the next command on.
+  void Misbehave(const Misbehaviour& how) { port_.Misbehave(how); }
+  void Behave() { Misbehave({}); }
+
+  const StoreFolder& files() const { return files_; }
+  FtpServerDetails details(bool passive = true) const;
+  /// The value of the setting `ftp`.
+  std::string setting() const;
+  /// How often a command has come, such as "DELE".
+  int Count(const std::string& command) const { return port_.Count(command); }
+
+ private:
+  class Session;
+
+  StoreFolder files_;
+  /// Last, so that its sessions end before the files go.
+  ScriptedPort port_;
 };
 
 }  // namespace rvx::test

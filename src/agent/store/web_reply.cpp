@@ -45,44 +45,25 @@ std::optional<std::string> TakeMember(json& object, const std::string& name, std
   return std::move(member->get_ref<std::string&>());
 }
 
-/// The inner object of a reply that names no error.
-json InnerObject(std::string_view reply) {
+/// The inner object of a reply that names no error. Unless `only_an_object`, a result text that is no JSON counts as
+/// an empty object.
+json InnerObject(std::string_view reply, bool only_an_object = false) {
   if (reply.empty()) return json::object();
-  json inner = Parse(ResultOf(ParseReply(reply), reply));
-  if (inner.is_discarded()) return json::object();
+  json envelope = ParseReply(reply);
+  const bool has_result = envelope.is_object() && envelope.contains("result");
+  const std::string text = ResultOf(std::move(envelope), reply);
+  if (!has_result) return json::object();
+  json inner = Parse(text);
+  if (inner.is_discarded() && !only_an_object) return json::object();
   if (!inner.is_object()) FailUnreadable(reply);
   const std::string error = TakeMember(inner, "error", reply).value_or("");
   if (!error.empty()) throw StoreError(error);
   return inner;
 }
 
-/// The text of the inner member "file" where it lies in the reply, still escaped twice. Parsing it along with the rest
-/// would hold it in memory four times over. Nothing when the reply is not written in the usual way.
-std::optional<std::string_view> EscapedFileText(std::string_view reply) {
-  constexpr std::string_view kName = R"(\"file\")";
-  const std::size_t name = reply.find(kName);
-  if (name == kNone) return std::nullopt;
-  const std::size_t opening = reply.find('"', name + kName.size());
-  if (opening == kNone) return std::nullopt;
-  const std::size_t closing = reply.find('"', opening + 1);
-  if (closing == kNone || reply[closing - 1] != '\\') return std::nullopt;
-
-  // With a mark in its place, the parser checks the rest and confirms that we found the right text.
-  const std::string rest = fmt::format("{}@{}", reply.substr(0, opening + 1), reply.substr(closing - 1));
-  if (Parse(rest).is_discarded() || MemberOfReply(rest, "file") != "@") return std::nullopt;
-  return reply.substr(opening + 1, closing - opening - 2);
-}
-
-/// About 64 KB from the start of `text`, without cutting an escape in two.
-std::string_view FirstSlice(std::string_view text) {
-  constexpr std::size_t kLongestEscape = 12;
-  std::size_t end = 64 * 1024;
-  for (; end < text.size(); ++end) {
-    const bool starts_escape = text[end] == '\\' && text[end - 1] != '\\';
-    if (starts_escape || !Contains(text.substr(end - kLongestEscape, kLongestEscape), "\\")) break;
-  }
-  return text.substr(0, end);
-}
+constexpr std::string_view kFileName = R"(\"file\")";
+constexpr std::size_t kLongestEscape = 12;
+constexpr std::size_t kLongestReply = std::size_t{16} << 20;
 
 std::string Unescaped(std::string_view text) {
   if (!Contains(text, "\\")) return std::string(text);
@@ -100,26 +81,101 @@ std::string StatusResultOf(std::string_view reply) {
 
 void CheckReply(std::string_view reply) { InnerObject(reply); }
 
+void CheckUploadReply(std::string_view reply) { InnerObject(reply, true); }
+
 std::optional<std::string> MemberOfReply(std::string_view reply, const std::string& name) {
   json inner = InnerObject(reply);
   return TakeMember(inner, name, reply);
 }
 
 bool SaveFileOfReply(std::string_view reply, File& target) {
-  std::optional<std::string_view> rest = EscapedFileText(reply);
-  if (!rest) {
-    const std::optional<std::string> text = MemberOfReply(reply, "file");
-    if (text) target.Write(DecodeBase64(*text));
+  FileReplyWriter writer(target);
+  writer.Add(reply);
+  return writer.Finish();
+}
+
+void FileReplyWriter::Add(std::string_view piece) {
+  size_ += piece.size();
+  if (size_ > kLongestDownloadReply) {
+    throw StoreError(fmt::format("The reply of the web service is longer than {} MB.", kLongestDownloadReply >> 20));
+  }
+  if (size_ <= kLongestReply) {
+    whole_ += piece;
+  } else {
+    std::string().swap(whole_);
+  }
+  if (part_ == Part::Head) return AddToHead(piece);
+  if (part_ == Part::File) return AddToFile(piece);
+  Keep(tail_, piece);
+}
+
+/// Parsing the file's text along with the rest would hold it in memory four times over, so it is found where it lies
+/// in the reply, still escaped twice, and decoded on the way. Finish confirms that it was the right text.
+void FileReplyWriter::AddToHead(std::string_view piece) {
+  const std::size_t back = kFileName.size() + kLongestEscape;
+  const std::size_t from = head_.size() > back ? head_.size() - back : 0;
+  Keep(head_, piece);
+  const std::size_t name = head_.find(kFileName, from);
+  const std::size_t opening = name == kNone ? kNone : head_.find('"', name + kFileName.size());
+  if (opening == kNone) return;
+  const std::string rest = head_.substr(opening + 1);
+  head_.resize(opening + 1);
+  part_ = Part::File;
+  AddToFile(rest);
+}
+
+void FileReplyWriter::AddToFile(std::string_view piece) {
+  pending_ += piece;
+  const std::size_t closing = pending_.find('"');
+  if (closing != kNone) {
+    if (closing == 0 || pending_[closing - 1] != '\\') FailUnreadable(head_ + pending_);
+    Keep(tail_, std::string_view(pending_).substr(closing - 1));
+    pending_.resize(closing - 1);
+    Decode(pending_);
+    pending_.clear();
+    part_ = Part::Tail;
+    return;
+  }
+  // Up to the last run of backslashes, unless none lies near the end: an escape may not yet be whole.
+  std::size_t end = pending_.size();
+  const std::size_t last = pending_.find_last_of('\\');
+  if (last != kNone && pending_.size() - last <= kLongestEscape) {
+    end = pending_.find_last_not_of('\\', last);
+    end = end == kNone ? 0 : end + 1;
+  }
+  Decode(std::string_view(pending_).substr(0, end));
+  pending_.erase(0, end);
+}
+
+void FileReplyWriter::Decode(std::string_view escaped) {
+  if (!escaped.empty()) target_.Write(decoder_.Add(Unescaped(Unescaped(escaped))));
+}
+
+void FileReplyWriter::Keep(std::string& part, std::string_view piece) const {
+  if (part.size() + piece.size() > kLongestReply) {
+    throw StoreError(fmt::format("The reply of the web service is longer than {} MB.", kLongestReply >> 20));
+  }
+  part += piece;
+}
+
+bool FileReplyWriter::Finish() {
+  if (part_ == Part::File) FailUnreadable(head_);
+  if (part_ == Part::Head) {
+    const std::optional<std::string> text = MemberOfReply(head_, "file");
+    if (text) target_.Write(DecodeBase64(*text));
     return text.has_value();
   }
-  Base64Decoder decoder;
-  while (!rest->empty()) {
-    const std::string_view slice = FirstSlice(*rest);
-    target.Write(decoder.Add(Unescaped(Unescaped(slice))));
-    rest->remove_prefix(slice.size());
+  // With a mark in the file's place, the parser checks the rest.
+  const std::string rest = head_ + "@" + tail_;
+  if (!Parse(rest).is_discarded() && MemberOfReply(rest, "file") == "@") {
+    target_.Write(decoder_.Finish());
+    return true;
   }
-  target.Write(decoder.Finish());
-  return true;
+  if (size_ > kLongestReply) FailUnreadable(rest);
+  target_.Empty();
+  part_ = Part::Head;
+  head_ = std::move(whole_);
+  return Finish();
 }
 
 }  // namespace rvx

@@ -30,13 +30,17 @@ std::string WebService::Url(std::string_view call) const {
   return UrlEncode(settings_.HttpURL, "%:/?#[]@!$&'()*+,;=").append(call);
 }
 
+std::string WebService::CallUrl(std::string_view call, const std::string& remote_path) const {
+  return Url(call) + '/' + UrlEncode(ReplaceAll(remote_path, "&", "~amp~"), "$!'(),=@");
+}
+
 std::string WebService::Get(std::string_view call, const std::string& remote_path) {
-  return http_.Get(Url(call) + '/' + UrlEncode(ReplaceAll(remote_path, "&", "~amp~"), "$!'(),=@"));
+  return http_.Get(CallUrl(call, remote_path));
 }
 
 void WebService::UploadFile(File& source, const std::string& remote_path) {
   UploadFileBody body(source, remote_path);
-  CheckReply(http_.Post(Url("UploadFile"), body));
+  CheckUploadReply(http_.Post(Url("UploadFile"), body));
 }
 
 bool WebService::UploadFileToHttpServer(const fs::path& folder, const std::string& name,
@@ -56,7 +60,9 @@ void WebService::GetFilesFromHttpServer(const std::string& request_path, StringL
 }
 
 void WebService::DownloadFile(const std::string& remote_path, File& target) {
-  if (!SaveFileOfReply(Get("DownloadFile", remote_path), target)) {
+  FileReplyWriter writer(target);
+  http_.Get(CallUrl("DownloadFile", remote_path), [&](std::string_view piece) { writer.Add(piece); });
+  if (!writer.Finish()) {
     throw NoFileInReply("The reply of the web service holds no file.");
   }
 }

@@ -31,7 +31,8 @@ class WebService {
   /// `add_msg` receives the lines for the message view.
   WebService(WebServiceSettings settings, std::function<void(const std::string&)> add_msg);
 
-  /// Sends all of `source` without holding it in memory. An empty reply is a success.
+  /// Sends all of `source` without holding it in memory. An empty reply is a success, and so is a result that is a
+  /// JSON object naming no error; any other result fails.
   void UploadFile(File& source, const std::string& remote_path);
   /// UploadFile of a file by name. Reports a failure and answers false.
   bool UploadFileToHttpServer(const fs::path& folder, const std::string& name, const std::string& remote_path);
@@ -39,7 +40,7 @@ class WebService {
   /// `request_path` is a folder and a pattern with "$" for any text. A reply without a list leaves `names` alone.
   void GetFilesFromHttpServer(const std::string& request_path, StringList& names);
 
-  /// Writes the file to `target`. Throws NoFileInReply when the reply holds none.
+  /// Writes the file to `target` as it arrives. Throws NoFileInReply when the reply holds none.
   void DownloadFile(const std::string& remote_path, File& target);
   /// DownloadFile into a file that appears whole or not at all. Then adds the name, less its last four characters,
   /// to `downloaded`.
@@ -62,6 +63,7 @@ class WebService {
 
  private:
   std::string Url(std::string_view call) const;
+  std::string CallUrl(std::string_view call, const std::string& remote_path) const;
   std::string Get(std::string_view call, const std::string& remote_path);
 
   WebServiceSettings settings_;

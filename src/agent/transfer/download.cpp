@@ -50,6 +50,7 @@ class Download {
       if (then == Then::EndBatch) break;
       batch->Took(FaredOf(then));
     }
+    ForgetGone();
     if (kind_.content == Content::Packet) context_.ReportPackets("Downloaded", "3", fetched_);
   }
 
@@ -77,6 +78,25 @@ class Download {
       for (const auto& [name, claim] : finished) inbox_.Forget(name);
     }
     return listed;
+  }
+
+  /// A server may confirm a deletion that it has not done, and a note forgotten too early would have the file
+  /// delivered again. So notes go only for the names that a listing no longer shows, claimed across it as above.
+  void ForgetGone() {
+    std::map<std::string, NameLocks::Lock> gone;
+    for (const std::string& name : deleted_) {
+      if (auto claim = inbox_.Claim(name)) gone.emplace(name, std::move(*claim));
+    }
+    if (gone.empty()) return;
+    StringList names;
+    try {
+      names = context_.store.List(source_, kind_.mask);
+    } catch (const Exception&) {
+      return;
+    }
+    StripFolders(names);
+    for (const std::string& name : names) gone.erase(name);
+    for (const auto& [name, claim] : gone) inbox_.Forget(name);
   }
 
   std::optional<StringList> List() const {
@@ -143,7 +163,7 @@ class Download {
     if (kind_.verbose) Say("Error while downloading. System will try to download in the next cycle.");
   }
 
-  Then DeleteOnServer(const std::string& name) const {
+  Then DeleteOnServer(const std::string& name) {
     const bool silent = member_.server.empty();
     if (!silent) Say(fmt::format("Deleting file from {}", member_.server));
     try {
@@ -154,7 +174,7 @@ class Download {
       Say(error.what());
       return Then::EndBatch;
     }
-    inbox_.Forget(name);
+    deleted_.push_back(name);
     return Then::NextFile;
   }
 
@@ -173,6 +193,8 @@ class Download {
   std::set<std::string> rows_owed_;
   /// The base names for the report to the web service.
   StringList fetched_;
+  /// Deleted on the server, as far as it says.
+  StringList deleted_;
 };
 
 }  // namespace

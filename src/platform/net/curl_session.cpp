@@ -1,7 +1,11 @@
 #include "platform/net/curl_session.h"
 
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <utility>
@@ -41,7 +45,10 @@ CurlSession::CurlSession(std::chrono::milliseconds stall_timeout)
   InstallCallbacks();
 }
 
-CurlSession::~CurlSession() { Disconnect(); }
+CurlSession::~CurlSession() {
+  Disconnect();
+  EndTransfer();
+}
 
 void CurlSession::InstallCallbacks() {
   Set(CURLOPT_READFUNCTION, &OnRead);
@@ -50,8 +57,10 @@ void CurlSession::InstallCallbacks() {
   Set(CURLOPT_HEADERFUNCTION, &OnHeader);
   Set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
   Set(CURLOPT_NOPROGRESS, 0L);
-  for (CURLoption data :
-       {CURLOPT_READDATA, CURLOPT_SEEKDATA, CURLOPT_WRITEDATA, CURLOPT_HEADERDATA, CURLOPT_XFERINFODATA}) {
+  Set(CURLOPT_SOCKOPTFUNCTION, &OnSocketMade);
+  Set(CURLOPT_CLOSESOCKETFUNCTION, &OnSocketClosed);
+  for (CURLoption data : {CURLOPT_READDATA, CURLOPT_SEEKDATA, CURLOPT_WRITEDATA, CURLOPT_HEADERDATA,
+                          CURLOPT_XFERINFODATA, CURLOPT_SOCKOPTDATA, CURLOPT_CLOSESOCKETDATA}) {
     Set(data, this);
   }
 }
@@ -73,8 +82,9 @@ CURLcode CurlSession::Perform(UploadBody* body, const Sink& sink) {
   sink_ = &sink;
   error_[0] = '\0';
   last_header_.clear();
-  bytes_moved_ = 0;
-  last_progress_ = Clock::now();
+  received_ = sent_ = 0;
+  delivered_ = stretch_delivered_ = BytesDelivered();
+  last_progress_ = stretch_start_ = Clock::now();
   Attend();
 
   if (!multi_) multi_.reset(curl_multi_init());
@@ -82,8 +92,10 @@ CURLcode CurlSession::Perform(UploadBody* body, const Sink& sink) {
   curl_multi_remove_handle(multi_.get(), easy_.get());
   CheckMulti(curl_multi_add_handle(multi_.get(), easy_.get()));
   CURLcode result = CURLE_ABORTED_BY_CALLBACK;
-  if (Guarded([&] { result = Drive(); })) return result;
-  curl_multi_remove_handle(multi_.get(), easy_.get());
+  const bool done = Guarded([&] { result = Drive(); });
+  EndTransfer();
+  if (done) return result;
+  Abandon();
   std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
@@ -106,18 +118,46 @@ CURLcode CurlSession::Drive() {
 
 void CurlSession::Attend() {
   const Clock::time_point now = Clock::now();
-  if (stall_timeout_.count() > 0 && now - last_progress_ > stall_timeout_) {
-    throw NetError(fmt::format("The transfer made no progress for {} ms.", stall_timeout_.count()));
-  }
+  if (stall_timeout_.count() > 0) CheckProgress(now);
   if (now - last_pump_ >= kPumpInterval) {
     CurrentEventPump().ProcessMessages();
     last_pump_ = Clock::now();
     // The time that an event handler took is not the server's delay.
     last_progress_ += last_pump_ - now;
+    stretch_start_ += last_pump_ - now;
   }
   if (!CurrentEventPump().Terminated()) return;
   if (!closing_since_) closing_since_ = now;
   if (now - *closing_since_ > kClosingGrace) throw NetError("The transfer was stopped because the program is closing.");
+}
+
+void CurlSession::CheckProgress(Clock::time_point now) {
+  const std::int64_t delivered = BytesDelivered();
+  if (std::exchange(delivered_, delivered) != delivered) last_progress_ = now;
+  if (now - last_progress_ > stall_timeout_) {
+    throw NetError(fmt::format("The transfer made no progress for {} ms.", stall_timeout_.count()));
+  }
+  if (now - stretch_start_ <= stall_timeout_) return;
+  if (delivered == stretch_delivered_) {
+    throw NetError(fmt::format("The transfer made no progress for {} ms.", stall_timeout_.count()));
+  }
+  if (delivered - stretch_delivered_ < kSlowestTransfer * stall_timeout_.count() / 1000) {
+    throw NetError(fmt::format("The transfer moved fewer than {} bytes a second for {} ms.", kSlowestTransfer,
+                               stall_timeout_.count()));
+  }
+  stretch_start_ = now;
+  stretch_delivered_ = delivered;
+}
+
+std::int64_t CurlSession::BytesDelivered() const {
+  std::int64_t unacknowledged = 0;
+  for (const std::set<curl_socket_t>* sockets : {&sockets_, &closed_, &accepted_}) {
+    for (const curl_socket_t socket : *sockets) {
+      int queued = 0;
+      if (ioctl(socket, SIOCOUTQ, &queued) == 0) unacknowledged += queued;
+    }
+  }
+  return received_ + sent_ - unacknowledged;
 }
 
 std::string CurlSession::ErrorText(CURLcode result) const {
@@ -129,6 +169,22 @@ void CurlSession::Disconnect() {
   // libcurl says goodbye to an FTP server and blocks until it answers. This makes it read the end at once.
   const auto socket = Info<curl_socket_t>(CURLINFO_ACTIVESOCKET);
   if (socket > 0) shutdown(socket, SHUT_RD);
+  curl_multi_remove_handle(multi_.get(), easy_.get());
+  multi_.reset();
+}
+
+void CurlSession::EndTransfer() {
+  for (std::set<curl_socket_t>* sockets : {&closed_, &accepted_}) {
+    for (const curl_socket_t socket : *sockets) close(socket);
+    sockets->clear();
+  }
+}
+
+void CurlSession::Abandon() {
+  // Without a way to write or read, libcurl's goodbye fails at once.
+  for (const curl_socket_t socket : sockets_) shutdown(socket, SHUT_RDWR);
+  EndTransfer();
+  if (!multi_) return;
   curl_multi_remove_handle(multi_.get(), easy_.get());
   multi_.reset();
 }
@@ -175,9 +231,33 @@ std::size_t CurlSession::OnHeader(char* line, std::size_t, std::size_t size, voi
 
 int CurlSession::OnProgress(void* session, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
   CurlSession& self = SessionOf(session);
-  if (std::exchange(self.bytes_moved_, received + sent) != received + sent) self.last_progress_ = Clock::now();
+  self.received_ = received;
+  self.sent_ = sent;
+  // libcurl has closed its copy of an accepted data connection once the body is sent, and the server waits for the end.
+  if (self.body_ != nullptr && static_cast<std::uint64_t>(sent) == self.body_->Size()) {
+    for (const curl_socket_t socket : self.accepted_) shutdown(socket, SHUT_WR);
+  }
   // This is all that we hear from libcurl while it blocks for the closing reply of an FTP transfer.
   return self.Guarded([&] { self.Attend(); }) ? 0 : 1;
+}
+
+int CurlSession::OnSocketMade(void* session, curl_socket_t socket, curlsocktype purpose) {
+  CurlSession& self = SessionOf(session);
+  if (purpose != CURLSOCKTYPE_ACCEPT) {
+    self.sockets_.insert(socket);
+  } else if (const int copy = fcntl(socket, F_DUPFD_CLOEXEC, 0); copy >= 0) {
+    self.accepted_.insert(copy);
+  }
+  return CURL_SOCKOPT_OK;
+}
+
+int CurlSession::OnSocketClosed(void* session, curl_socket_t socket) {
+  CurlSession& self = SessionOf(session);
+  self.sockets_.erase(socket);
+  // The peer sees the end as after a close.
+  shutdown(socket, SHUT_WR);
+  self.closed_.insert(socket);
+  return 0;
 }
 
 }  // namespace rvx

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,17 @@
 namespace rvx {
 
 /// One libcurl transfer at a time over a connection that is kept between them. Options stay until they are set again.
+///
+/// A transfer progresses by the bytes that it receives and by those that the peer acknowledges: bytes that the kernel
+/// merely holds to send are none. It fails when it makes no progress for the stall time-out, or progresses slower than
+/// kSlowestTransfer over a stretch of it.
 class CurlSession {
  public:
   using Sink = std::function<void(std::string_view)>;
+
+  /// Bytes a second. A slow real link is well above it, and a server that trickles bytes to keep a transfer alive is
+  /// below it.
+  static constexpr int kSlowestTransfer = 100;
 
   explicit CurlSession(std::chrono::milliseconds stall_timeout);
   CurlSession(const CurlSession&) = delete;
@@ -43,7 +52,8 @@ class CurlSession {
   }
 
   /// Runs a transfer, handling the program's events meanwhile, and answers libcurl's result. Throws NetError when it
-  /// stalls or the program is closing, and passes on what `body` or `sink` throw. Either may be absent.
+  /// stalls or the program is closing, and passes on what `body` or `sink` throw. Either may be absent. After it
+  /// throws, the connection is gone.
   CURLcode Perform(UploadBody* body, const Sink& sink);
 
   /// About the last transfer.
@@ -53,6 +63,8 @@ class CurlSession {
   std::uint64_t body_position() const { return body_position_; }
 
   void Disconnect();
+  /// Drops the connection without a goodbye, for one that may be stuck.
+  void Abandon();
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -63,6 +75,11 @@ class CurlSession {
   void InstallCallbacks();
   CURLcode Drive();
   void Attend();
+  void CheckProgress(Clock::time_point now);
+  /// Bytes received, and sent bytes that the peer has acknowledged.
+  std::int64_t BytesDelivered() const;
+  /// Closes what Perform kept of the transfer's sockets.
+  void EndTransfer();
   /// Exceptions must not pass through libcurl, so a failure of `step` is kept for Perform. Answers true without one.
   template <typename Step>
   bool Guarded(Step step) noexcept;
@@ -72,6 +89,8 @@ class CurlSession {
   static std::size_t OnWrite(char* bytes, std::size_t, std::size_t size, void* session);
   static std::size_t OnHeader(char* line, std::size_t, std::size_t size, void* session);
   static int OnProgress(void* session, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent);
+  static int OnSocketMade(void* session, curl_socket_t socket, curlsocktype purpose);
+  static int OnSocketClosed(void* session, curl_socket_t socket);
 
   std::chrono::milliseconds stall_timeout_;
   std::array<char, CURL_ERROR_SIZE> error_{};
@@ -81,8 +100,19 @@ class CurlSession {
   const Sink* sink_ = nullptr;
   std::exception_ptr failure_;
 
-  curl_off_t bytes_moved_ = 0;
+  curl_off_t received_ = 0;
+  curl_off_t sent_ = 0;
+  std::int64_t delivered_ = 0;
   Clock::time_point last_progress_;
+  /// The stretch over which the pace is measured, and what was delivered when it began.
+  Clock::time_point stretch_start_;
+  std::int64_t stretch_delivered_ = 0;
+  /// The connections' sockets. What the kernel still holds to send after libcurl closes a socket counts too, so
+  /// `closed_` keep them, shut for writing, until the transfer ends; and those that libcurl accepted, which it closes
+  /// without telling, are copies of its own.
+  std::set<curl_socket_t> sockets_;
+  std::set<curl_socket_t> closed_;
+  std::set<curl_socket_t> accepted_;
   Clock::time_point last_pump_;
   std::optional<Clock::time_point> closing_since_;
 

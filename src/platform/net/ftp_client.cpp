@@ -68,8 +68,14 @@ void FtpClient::Disconnect() { session_.reset(); }
 
 StringList FtpClient::List(const std::string& pattern) {
   std::string listing;
+  const auto keep = [&](std::string_view text) {
+    if (listing.size() + text.size() > kLongestListing) {
+      throw NetError(fmt::format("The listing is longer than {} MB.", kLongestListing >> 20));
+    }
+    listing += text;
+  };
   // A pattern in the URL of a listing would be dropped, so the command is our own.
-  Perform({.listing = "NLST " + pattern, .sink = [&](std::string_view text) { listing += text; }});
+  Perform({.listing = "NLST " + pattern, .sink = keep});
   StringList names = SplitLines(listing);
   std::erase(names, "");
   return names;
@@ -106,9 +112,21 @@ void FtpClient::Perform(const Request& request) {
   session_->Set(CURLOPT_NOBODY, request.body == nullptr && !request.sink ? 1L : 0L);
   session_->Set(CURLOPT_INFILESIZE_LARGE, request.body != nullptr ? static_cast<curl_off_t>(request.body->Size()) : -1);
 
-  const CURLcode result = session_->Perform(request.body, request.sink);
+  CURLcode result = CURLE_OK;
+  try {
+    result = session_->Perform(request.body, request.sink);
+  } catch (const Exception&) {
+    session_.reset();
+    throw;
+  }
   if (result == CURLE_OK || (is_listing && MeansNoFiles(session_->last_header()))) return;
-  throw NetError(FailureText(*session_, result));
+  const std::string failure = FailureText(*session_, result);
+  // After a refusal the server waits for the next command; after anything else it may never answer again.
+  if (!IsRefusal(session_->last_header())) {
+    session_->Abandon();
+    session_.reset();
+  }
+  throw NetError(failure);
 }
 
 }  // namespace rvx

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -27,10 +28,14 @@ struct FtpServerDetails {
 /// its message is "Connection closed gracefully.".
 class FtpClient {
  public:
+  /// A listing that is longer fails. It holds about 450,000 packet names.
+  static constexpr std::size_t kLongestListing = std::size_t{16} << 20;
+
   explicit FtpClient(FtpServerDetails details);
   ~FtpClient();
 
-  /// Logs in. The other operations share that connection, and make a new one when it has been lost.
+  /// Logs in. The other operations share that connection, and make a new one when it has been lost. One that failed
+  /// otherwise than by the server's refusal leaves its connection behind, without a goodbye, for it may be stuck.
   void Connect();
   /// Never waits for the server.
   void Disconnect();

@@ -10,9 +10,6 @@
 namespace rvx {
 namespace {
 
-/// The announced length of a reply is believed up to here.
-constexpr curl_off_t kLargestReservation = curl_off_t{1} << 31;
-
 class TextBody : public UploadBody {
  public:
   explicit TextBody(std::string_view text) : text_(text) {}
@@ -51,7 +48,8 @@ void SetRedirectOptions(CurlSession& session, long max_redirects) {
 
 }  // namespace
 
-HttpClient::HttpClient(const HttpOptions& options) : session_(std::make_unique<CurlSession>(options.stall_timeout)) {
+HttpClient::HttpClient(const HttpOptions& options)
+    : longest_reply_(options.longest_reply), session_(std::make_unique<CurlSession>(options.stall_timeout)) {
   StringList headers = options.headers;
   // Without this, a large POST first waits a second for a go-ahead that many servers never send.
   headers.push_back("Expect:");
@@ -67,6 +65,11 @@ HttpClient::~HttpClient() = default;
 std::string HttpClient::Get(const std::string& url) {
   session_->Set(CURLOPT_HTTPGET, 1L);
   return Perform(url, nullptr);
+}
+
+void HttpClient::Get(const std::string& url, const Sink& sink) {
+  session_->Set(CURLOPT_HTTPGET, 1L);
+  Perform(url, nullptr, sink);
 }
 
 std::string HttpClient::Post(const std::string& url, UploadBody& body) {
@@ -86,19 +89,35 @@ std::string HttpClient::Post(const std::string& url, std::string_view body) {
 void HttpClient::Disconnect() { session_->Disconnect(); }
 
 std::string HttpClient::Perform(const std::string& url, UploadBody* body) {
-  session_->Set(CURLOPT_URL, url.c_str());
   std::string reply;
-  const CURLcode result = session_->Perform(body, [&](std::string_view bytes) {
-    if (reply.empty()) {
-      const auto announced = session_->Info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
-      reply.reserve(std::clamp<curl_off_t>(announced, 0, kLargestReservation));
+  Perform(url, body, [&](std::string_view bytes) {
+    const auto announced = session_->Info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
+    const std::size_t length = std::max<std::size_t>(reply.size() + bytes.size(), std::max<curl_off_t>(announced, 0));
+    if (length > longest_reply_) {
+      throw NetError(fmt::format("The reply of the server is longer than {} MB.", longest_reply_ >> 20));
     }
+    if (reply.empty()) reply.reserve(length);
     reply += bytes;
   });
-  if (result != CURLE_OK) throw NetError(session_->ErrorText(result));
-  const auto status = session_->Info<long>(CURLINFO_RESPONSE_CODE);
-  if (status / 100 != 2) throw NetError(fmt::format("The server answered with HTTP status {}.", status));
   return reply;
 }
+
+void HttpClient::Perform(const std::string& url, UploadBody* body, const Sink& sink) {
+  session_->Set(CURLOPT_URL, url.c_str());
+  // The body of a redirection or of an error is not the reply.
+  const CURLcode result = session_->Perform(body, [&](std::string_view bytes) {
+    if (Status() / 100 == 2) sink(bytes);
+  });
+  if (result != CURLE_OK) {
+    const std::string failure = session_->ErrorText(result);
+    session_->Abandon();
+    throw NetError(failure);
+  }
+  if (const long status = Status(); status / 100 != 2) {
+    throw NetError(fmt::format("The server answered with HTTP status {}.", status));
+  }
+}
+
+long HttpClient::Status() const { return session_->Info<long>(CURLINFO_RESPONSE_CODE); }
 
 }  // namespace rvx

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +21,8 @@ struct HttpOptions {
   int max_redirects = 0;
   /// A request that makes no progress for this long fails. Zero or less waits for ever.
   std::chrono::milliseconds stall_timeout{30000};
+  /// A reply that is longer fails, unless it is streamed.
+  std::size_t longest_reply = std::size_t{16} << 20;
 };
 
 /// An HTTP client that keeps its cookies and its connection. HTTPS is TLS 1.2 with the certificate and the host name
@@ -27,10 +31,14 @@ struct HttpOptions {
 /// final status is 2xx.
 class HttpClient {
  public:
+  using Sink = std::function<void(std::string_view)>;
+
   explicit HttpClient(const HttpOptions& options);
   ~HttpClient();
 
   std::string Get(const std::string& url);
+  /// Hands the body of a 2xx reply to `sink` piece by piece, and keeps none of it. What `sink` throws ends the request.
+  void Get(const std::string& url, const Sink& sink);
   /// A redirected request is posted again. It succeeds only when the server that answered was sent the whole body.
   std::string Post(const std::string& url, UploadBody& body);
   std::string Post(const std::string& url, std::string_view body);
@@ -40,7 +48,11 @@ class HttpClient {
 
  private:
   std::string Perform(const std::string& url, UploadBody* body);
+  /// A request that fails leaves its connection behind.
+  void Perform(const std::string& url, UploadBody* body, const Sink& sink);
+  long Status() const;
 
+  std::size_t longest_reply_;
   std::unique_ptr<CurlSession> session_;
 };
 

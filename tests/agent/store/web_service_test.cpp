@@ -92,16 +92,20 @@ TEST_F(WebServiceTest, SendsEachCallInItsWireFormOverOneConnection) {
 
 TEST_F(WebServiceTest, AReplyWithNothingInItSucceedsExceptForADownload) {
   WriteFile(local_ / "a&b c.pkt", "older");
-  for (const test::HttpReply& reply : {test::HttpReply{},
-                                       {.body = "{}"},
-                                       ResultReply("done"),
-                                       ResultReply(""),
-                                       ResultReply("{}"),
-                                       MemberReply("error", "")}) {
+  // The local file goes when an upload succeeds, so a result text that is no JSON is no success there.
+  const std::pair<test::HttpReply, bool> cases[] = {
+      {{}, true},
+      {{.body = "{}"}, true},
+      {ResultReply("done"), false},
+      {ResultReply(""), false},
+      {ResultReply("{}"), true},
+      {MemberReply("error", ""), true},
+  };
+  for (const auto& [reply, uploaded] : cases) {
     SCOPED_TRACE(reply.body);
     Reply(reply);
     names_ = {"as before"};
-    EXPECT_TRUE(Upload());
+    EXPECT_EQ(Upload(), uploaded);
     service_.GetFilesFromHttpServer("quarne~$.$", names_);
     service_.DelFileFromHttpServer("quarne~a");
     EXPECT_THROW(Download(), NoFileInReply);

@@ -1,0 +1,125 @@
+#include <fmt/core.h>
+
+#include "exchange_fixture.h"
+#include "support/misbehaviour.h"
+#include "support/scripted_ftp_server.h"
+#include "support/scripted_web_server.h"
+
+namespace rvx::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kStallTimeout = 500ms;
+
+/// Site 2 against a scripted server of each transport in turn, with a short `rvxtimeout`.
+class MisbehavingServerTest : public testing::TestWithParam<Transport> {
+ protected:
+  MisbehavingServerTest() { site.Restart({{"rvxtimeout", std::to_string(kStallTimeout.count())}}); }
+
+  bool http() const { return GetParam() == Transport::Http; }
+  const StoreFolder& remote() const { return http() ? web.files() : ftp.files(); }
+  void Misbehave(const Misbehaviour& how) { http() ? web.Misbehave(how) : ftp.Misbehave(how); }
+  int Deletions() const { return http() ? web.Count("DelFile") : ftp.Count("DELE"); }
+
+  SettingValues Settings() const {
+    return {{"ishttp", http() ? "true" : "false"},
+            {"ftp", ftp.setting()},
+            {"slash", "/"},
+            {"httpurl", web.url()},
+            {"serverlogin", "project"}};
+  }
+
+  std::string Offer(int serial) {
+    const std::string name = PacketName(serial, 1, 2);
+    remote().Write("site02/send/" + name, Compressed("<packet/>"));
+    return name;
+  }
+  std::string Queue(int serial) {
+    const std::string name = PacketName(serial, 2, 1);
+    site.Write("sendpkts/" + name, "content of " + name);
+    site.database().Run("insert into sendpkts (pktdate, status) values ('" + Base(name) + "', 'new');");
+    return name;
+  }
+  StringList RecvRows() { return site.database().Rows("select pktdate, status from recvpkts order by pktdate"); }
+
+  ScriptedFtpServer ftp;
+  ScriptedWebServer web;
+  AgentSite site{2, Settings()};
+};
+
+TEST_P(MisbehavingServerTest, ADeletionThatIsConfirmedButNotDoneDeliversThePacketOnce) {
+  const std::string packet = Offer(1);
+  Misbehave({.keeps_deleted = true});
+  site.Cycle();
+  ASSERT_TRUE(site.Has(XmlOf(packet)));
+  // The posting component takes the document and moves its row on.
+  fs::remove(site / XmlOf(packet));
+  site.database().Run("update recvpkts set status = 'Posted'");
+
+  for (int cycle = 0; cycle < 3; ++cycle) site.Cycle();
+  EXPECT_FALSE(site.Has(XmlOf(packet)));
+  EXPECT_THAT(RecvRows(), ElementsAre(Base(packet) + "|Posted"));
+  EXPECT_EQ(Deletions(), 4);
+  EXPECT_TRUE(remote().Has("site02/send/" + packet));
+
+  Misbehave({});
+  site.Cycle();
+  EXPECT_FALSE(remote().Has("site02/send/" + packet));
+  EXPECT_FALSE(site.Has(XmlOf(packet)));
+  EXPECT_THAT(RecvRows(), ElementsAre(Base(packet) + "|Posted"));
+  EXPECT_THAT(site.Leftovers(), IsEmpty());
+}
+
+/// Each misbehaviour in turn, while packets go both ways: the program stays small and quick, loses nothing and posts
+/// nothing twice, and delivers everything once the server behaves.
+TEST_P(MisbehavingServerTest, UnderEveryMisbehaviourNothingIsLostOrPostedTwice) {
+  const Misbehaviour cues[] = {
+      {.sending = Sending::Endless},
+      {.sending = Sending::Stalled},
+      {.sending = Sending::Trickled, .interval = 200ms},
+      {.sending = Sending::Cut, .announces_size = false},
+      {.sending = Sending::Unconfirmed},
+      {.taking = Taking::Stalled},
+      {.taking = Taking::Slowly, .rate = 20'000},
+      {.keeps_deleted = true},
+      {.upload_answer = "Error: could not save the file, disk full"},
+  };
+  site.Restart({{"maxpps", "3"}});
+  StringList offered, queued;
+  int serial = 0;
+  for (const Misbehaviour& how : cues) {
+    SCOPED_TRACE(fmt::format("cue {}", serial / 2));
+    offered.push_back(Offer(++serial));
+    queued.push_back(Queue(++serial));
+    Misbehave(how);
+    const Bounds bounds(60s, 400 * kMegabyte);
+    ResetPeakMemory();
+    const Clock::time_point start = Clock::now();
+    site.Cycle();
+    EXPECT_LT(PeakMemory(), 100 * kMegabyte);
+    EXPECT_FALSE(bounds.exceeded());
+    // Each of the seven kinds lists and fetches, and sends, at most a few stall times long.
+    EXPECT_LT(Clock::now() - start, 30 * kStallTimeout);
+  }
+
+  Misbehave({});
+  for (int cycle = 0; cycle < 4; ++cycle) site.Cycle();
+  StringList received;
+  for (const std::string& name : offered) {
+    EXPECT_TRUE(site.Has(XmlOf(name))) << name;
+    EXPECT_FALSE(remote().Has("site02/send/" + name)) << name;
+    received.push_back(Base(name) + "|Received");
+  }
+  EXPECT_EQ(RecvRows(), received);
+  for (const std::string& name : queued) EXPECT_EQ(remote().Read("site01/send/" + name), "content of " + name);
+  EXPECT_THAT(site.Names("sendpkts"), IsEmpty());
+  EXPECT_THAT(site.database().Rows("select status from sendpkts"), Each(std::string("sent")));
+  EXPECT_THAT(site.Leftovers(), IsEmpty());
+}
+
+RVX_OVER_BOTH_TRANSPORTS(MisbehavingServerTest);
+
+}  // namespace
+}  // namespace rvx::test
