@@ -160,6 +160,26 @@ TEST_P(DatasetOnServer, RunsAStoredProcedure) {
   EXPECT_THAT(Trace(), HasSubstr("Error in stored procedure : MISSING\r\nError Message : "));
 }
 
+TEST_F(DatasetFixture, TheAdoFormSendsANumberWithEveryDigit) {
+  TestDatabase db(Engine::Odbc);
+  db.Run(
+      "create table amount (id integer, n numeric(32,10));"
+      "insert into amount values (1, 12345678901234.5678), (2, -0.0000000001), (3, 1e20);");
+  Connect("postgre", db.login());
+  const auto x = Dataset();
+  SetStatement(*x, "select id from amount where n = :n");
+  for (const auto& [given, id] : {std::pair{"12345678901234.5678", "1"},
+                                  {" -.0000000001 ", "2"},
+                                  {"100000000000000000000", "3"},
+                                  {"1E20", "3"},
+                                  {"12345678901234.5679", ""}}) {
+    x->AssignParam(0, given, "n");
+    EXPECT_EQ(Join(OpenRows(*x), ","), id) << given;
+  }
+  x->AssignParam(0, "12,5", "n");
+  EXPECT_THAT(ErrorOf([&] { x->open(); }), HasSubstr("12,5"));
+}
+
 TEST_F(DatasetFixture, EveryPathLowersTableNamesOnMariaDb) {
   TestDatabase db(Engine::MariaDb);
   db.Run("create table item (id int, name varchar(20));");
