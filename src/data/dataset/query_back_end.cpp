@@ -128,7 +128,7 @@ void QueryBackEnd::AssignDbxParam(int position, std::string_view value, char let
 bool QueryBackEnd::FindRecord(std::string_view table, std::string_view where) {
   SetText(fmt::format("select * from {} where {}", TableName(table), where));
   link_.Trace("{}", command_.text());
-  link_.Recovering(Effect::Reads, [&] { Load(); });
+  link_.Recovering(link_.EffectOf(command_), [&] { Load(); });
   const bool found = !rows_.IsEmpty();
   SetText("");
   return found;

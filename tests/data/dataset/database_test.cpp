@@ -1,9 +1,11 @@
 // The dataset on real databases, directly and buffered.
 
+#include <future>
 #include <tuple>
 
 #include "data/dataset/dataset_fixture.h"
 #include "platform/files.h"
+#include "support/child_process.h"
 #include "support/database.h"
 
 namespace rvx::test {
@@ -138,6 +140,58 @@ TEST_P(DatasetOnServer, EveryOperationOutlivesADroppedConnection) {
   }
   EXPECT_EQ(reconnects, std::ssize(operations));
   EXPECT_EQ(db.Value("select count(*) from item"), "0");
+}
+
+TEST_P(DatasetOnServer, OnlyAStatementThatCannotWriteIsRepeatedAfterALossInFlight) {
+  struct Case {
+    std::string sql;
+    /// What the statement changes, read after it.
+    std::string effect;
+    std::string once;
+    bool repeated;
+  };
+  std::vector<Case> cases;
+  if (OnPostgres()) {
+    db.Run(
+        "create sequence bumps;"
+        "create function bump() returns bigint language plpgsql as "
+        "$$ declare n bigint := nextval('bumps'); begin perform pg_sleep(0.5); return n; end $$;");
+    cases = {{"select count(*) from item, (select pg_sleep(0.5)) as pause", "", "", true},
+             {"select nextval('bumps'), pg_sleep(0.5)", "select last_value from bumps", "1"},
+             {"select bump()", "select last_value from bumps", "2"}};
+  } else {
+    db.Run(
+        "create sequence bumps nocache;"
+        "create table bumped (id integer) engine=MyISAM;"
+        "DELIMITER //\ncreate function bump(i integer) returns integer modifies sql data "
+        "begin insert into bumped values (i); return sleep(0.5); end //\nDELIMITER ;\n");
+    cases = {{"select sleep(0.5)", "", "", true},
+             {"select nextval(bumps), sleep(0.5)", "select next_not_cached_value from bumps", "2"},
+             {"select bump(1)", "select count(*) from bumped", "1"}};
+  }
+  // Asleep, the statement has had its effect.
+  const std::string asleep =
+      OnPostgres() ? "select pid from pg_stat_activity where usename = current_user and wait_event = 'PgSleep'"
+                   : "select id from information_schema.processlist where user = substring_index(current_user(), "
+                     "'@', 1) and state = 'User sleep'";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    reconnects = 0;
+    auto killer = std::async(std::launch::async, [&] {
+      std::string session;
+      EXPECT_TRUE(WaitUntil([&] { return !(session = db.Value(asleep)).empty(); }));
+      db.Run((OnPostgres() ? "select pg_terminate_backend(" + session + ")" : "kill connection " + session) + ";");
+    });
+    const std::string error = ErrorOf([&] { OpenRows(*x, c.sql); });
+    killer.get();
+    EXPECT_EQ(reconnects, 1);
+    if (c.repeated) {
+      EXPECT_EQ(error, "(no error)");
+    } else {
+      EXPECT_THAT(error, HasSubstr("connection"));
+      EXPECT_EQ(db.Value(c.effect), c.once);
+    }
+  }
 }
 
 TEST_P(DatasetOnServer, NothingOfADeadTransactionReachesTheNewConnection) {
