@@ -118,6 +118,25 @@ TEST_P(Connecting, AFailureNamesItsCause) {
   EXPECT_TRUE(dialogs.terminated);
 }
 
+TEST(SearchPath, HoldsAReservedWordOrABlankAsAName) {
+  WorkingFolder outside;
+  RecordingDialogs dialogs;
+  Site site(Engine::Postgres);
+  const std::string name = site.database().name();
+  site.database().Run(R"(create schema "user"; create schema "my schema";)");
+  const fs::path connections = site.folder() / "qrapps.xml";
+  for (const std::string schema : {"user", "my schema"}) {
+    Replace(connections, "<dbuser>" + name + "</dbuser>",
+            "<dbuser>" + name + "\\" + name + "\\" + schema + "</dbuser>");
+    Client client(site);
+    const auto path = client.dbm().BufferedQuery("show search_path");
+    path->open();
+    EXPECT_EQ(path->CDS->Fields().front().AsString(), name + ", \"" + schema + "\", public");
+    EXPECT_EQ(client.Log(), "");
+    Replace(connections, "\\" + name + "\\" + schema + "</dbuser>", "</dbuser>");
+  }
+}
+
 TEST_P(Connecting, AUnitIsUndoneAloneAndTransactionsAreAsTheKindHasThem) {
   Client client(site);
   TDBManager& dbm = client.dbm();

@@ -168,7 +168,7 @@ TEST_F(OtherKinds, ALoginMayNameItsDatabaseAndSchema) {
   Connect("postgre");
   EXPECT_THAT(database.logins.back().parameters,
               ElementsAre("SchemaName=my schema", "User_Name=ann", "Password=pw", "Database=books", "HostName=srv"));
-  EXPECT_THAT(database.Sql(), Contains("SET SEARCH_PATH TO ann,\"my schema\",public"));
+  EXPECT_THAT(database.Sql(), Contains("SET SEARCH_PATH TO \"ann\",\"my schema\",\"public\""));
 
   user = "Ann\\Books";
   Connect("mysql");
