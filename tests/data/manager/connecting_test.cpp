@@ -6,6 +6,7 @@
 #include <set>
 
 #include "data/all_or_nothing.h"
+#include "foundation/password.h"
 #include "platform/numbers.h"
 #include "support/database_server.h"
 #include "support/errors.h"
@@ -116,6 +117,19 @@ TEST_P(Connecting, AFailureNamesItsCause) {
   Replace(connections, "</connections>", "");
   EXPECT_THAT(ConnectError(), HasSubstr("Malformed XML in qrapps.xml"));
   EXPECT_TRUE(dialogs.terminated);
+}
+
+class PasswordFiles : public Connecting {};
+INSTANTIATE_TEST_SUITE_P(On, PasswordFiles, testing::Values(Engine::Postgres, Engine::MariaDb),
+                         testing::PrintToStringParamName());
+
+TEST_P(PasswordFiles, AreFoundWhateverTheCaseOfTheirNames) {
+  const std::string name = site.database().name();
+  MoveFile(site.folder() / (name + ".pwd"), site.folder() / (UpperCase(name) + ".pwd"));
+  Replace(site.folder() / "qrapps.xml", "<dbuser>" + name, "<dbuser>" + UpperCase(name));
+  EXPECT_EQ(ConnectError(), "(no error)");
+  WriteFile(site.folder() / (name + ".pwd"), EncryptPwd("not this one"));
+  EXPECT_THAT(ConnectError(), testing::AnyOf(HasSubstr("password authentication failed"), HasSubstr("Access denied")));
 }
 
 TEST(SearchPath, HoldsAReservedWordOrABlankAsAName) {
