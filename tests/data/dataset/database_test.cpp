@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "support/child_process.h"
 #include "support/database.h"
+#include "support/database_server.h"
 
 namespace rvx::test {
 namespace {
@@ -232,6 +233,28 @@ TEST_F(DatasetFixture, TheAdoFormSendsANumberWithEveryDigit) {
   }
   x->AssignParam(0, "12,5", "n");
   EXPECT_THAT(ErrorOf([&] { x->open(); }), HasSubstr("12,5"));
+}
+
+TEST_F(DatasetFixture, AValueTooLargeForMariaDbIsRefusedWithItsCause) {
+  DatabaseServer server(Engine::MariaDb);
+  ConnectSql(AdministratorLogin(Engine::MariaDb, server.port()))->Execute("SET GLOBAL max_allowed_packet = 1048576");
+  TestDatabase db(server);
+  db.Run("create table item (id integer, picture mediumblob); insert into item values (1, 'old');");
+  Connect("mysql", db.login());
+  const auto x = Dataset();
+  WriteFile("large.bin", std::string(2'000'000, 'x'));
+  const std::string error = ErrorOf([&] { x->WriteBlob("picture", "item", "id=1", "large.bin"); });
+  EXPECT_THAT(error, HasSubstr("max_allowed_packet"));
+  EXPECT_THAT(error, testing::Not(HasSubstr("connection was lost")));
+  EXPECT_EQ(reconnects, 0);
+  SetStatement(*x, "update item set picture = '" + std::string(2'000'000, 'y') + "'");
+  EXPECT_THAT(ErrorOf([&] { x->execsql(); }), HasSubstr("max_allowed_packet"));
+  EXPECT_EQ(reconnects, 0);
+  EXPECT_EQ(db.Value("select picture from item"), "old");
+
+  WriteFile("large.bin", std::string(1'000'000, 'x'));
+  x->WriteBlob("picture", "item", "id=1", "large.bin");
+  EXPECT_EQ(db.Value("select length(picture) from item"), "1000000");
 }
 
 TEST_F(DatasetFixture, EveryPathLowersTableNamesOnMariaDb) {
