@@ -37,7 +37,7 @@ class TParam {
 /// is the same parameter.
 class TParams {
  public:
-  /// Parameters that keep their name keep their value.
+  /// Unbound parameters of these names.
   void Reset(const StringList& names);
 
   int Count() const { return static_cast<int>(appearances_.size()); }

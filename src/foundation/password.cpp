@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "platform/error.h"
 #include "platform/numbers.h"
 #include "platform/strings.h"
 
@@ -27,26 +28,31 @@ std::string BuildPwdKey() {
   return fmt::format("{}{:0{}}", digits, digits.size(), kCountWidth);
 }
 
-std::u16string Utf16Units(std::string_view text) {
-  std::u16string units;
-  for (const char32_t c : DecodeUtf8(text)) {
-    if (c < 0x10000) {
-      units += static_cast<char16_t>(c);
-    } else {
-      units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      units += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    }
-  }
-  return units;
+std::u16string Utf16Units(char32_t c) {
+  if (c < 0x10000) return {static_cast<char16_t>(c)};
+  return {static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)), static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
 }
 
 std::string MixPwdWithKey(std::string_view key_digits, std::string_view password) {
-  const std::u16string units = Utf16Units(password);
-  std::string mixed = fmt::format("{:04}", units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    mixed += fmt::format("{:04}", (units[i] + (i < key_digits.size() ? key_digits[i] : '0')) % 0x10000);
+  // A sum of five digits would make the form ambiguous, and read back as other characters.
+  constexpr int kLargestSum = 9999;
+  std::string mixed;
+  std::size_t count = 0;
+  for (std::size_t position = 1; const char32_t c : DecodeUtf8(password)) {
+    for (const char16_t unit : Utf16Units(c)) {
+      const int sum = (unit + (count < key_digits.size() ? key_digits[count] : '0')) % 0x10000;
+      if (sum > kLargestSum) {
+        throw Exception(
+            fmt::format("The password cannot be kept in a password file: its character {} has a code "
+                        "too large for the four digits of the scrambled form",
+                        position));
+      }
+      mixed += fmt::format("{:04}", sum);
+      ++count;
+    }
+    ++position;
   }
-  return mixed;
+  return fmt::format("{:04}", count) + mixed;
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ inline std::string EncryptPassword(std::string_view md5_password, std::string_vi
 }
 
 /// The form of a password file, all digits: the number of characters (UTF-16 units), for each the sum of its code and
-/// that of a key digit, the key digits, and their number. Numbers are padded to four digits.
+/// that of a key digit, the key digits, and their number. Numbers are padded to four digits. Throws for a password
+/// with a character whose sum needs five, as those of Chinese, Japanese, Korean and emoji do.
 std::string EncryptPwd(std::string_view password);
 
 }  // namespace rvx

@@ -1,3 +1,6 @@
+#include <functional>
+#include <regex>
+
 #include "platform/files.h"
 #include "provider/provider_fixture.h"
 #include "support/errors.h"
@@ -49,6 +52,32 @@ TEST_P(Statements, ParametersAreBoundUpToTheFirstEmptyValue) {
             "<root><row><id>1</id></row></root>");
   EXPECT_EQ(provider.GetParam("select id from items where id = :y and name in (':no', :x)").Xml(),
             "<root><y/><x/></root>");
+}
+
+TEST_P(Statements, ACallBindsOnlyTheValuesItIsGiven) {
+  const std::string sql = "select id from items where id = :a or id = :b order by id";
+  const std::function<std::string(const std::string&)> runs[] = {
+      [&](const std::string& values) { return provider.ExecSQL(sql, values, "nn", true).Xml(); },
+      [&](const std::string& values) { return provider.ExecSQLThroughCDS(sql, values, "nn", true).Xml(); },
+      [&](const std::string& values) { return provider.GetOneRecord(sql, values, "nn").Xml(); },
+  };
+  const auto ids = [](const std::string& xml) {
+    StringList found;
+    const std::regex id("<id>([^<]*)</id>");
+    for (auto at = std::sregex_iterator(xml.begin(), xml.end(), id); at != std::sregex_iterator(); ++at) {
+      found.push_back((*at)[1]);
+    }
+    return Join(found, ",");
+  };
+  for (std::size_t first = 0; first < std::size(runs); ++first) {
+    for (std::size_t then = 0; then < std::size(runs); ++then) {
+      SCOPED_TRACE(testing::Message() << "run " << first << " then " << then);
+      EXPECT_EQ(ids(runs[first]("1,2")), "1,2");
+      for (const auto& [values, expected] : {std::pair{"1,,2", "1"}, {"1", "1"}, {"", ""}, {"2", "2"}}) {
+        EXPECT_EQ(ids(runs[then](values)), expected) << values;
+      }
+    }
+  }
 }
 
 TEST_P(Statements, ThePlanningSettingsComeFromTheirMemo) {

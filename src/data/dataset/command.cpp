@@ -39,7 +39,7 @@ std::string OnOneLine(std::string_view sql, SqlSyntax syntax) {
 }  // namespace
 
 void Command::SetText(std::string_view text) {
-  if (text == text_) return;
+  // Even the same text starts afresh: a value that a caller leaves out is null, never what an earlier call gave.
   text_ = text;
   qrn_dateparams_.clear();
   converts_dates_itself_ = false;

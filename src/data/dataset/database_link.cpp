@@ -33,16 +33,6 @@ std::vector<SqlValue> ValuesOf(const TParams& params) {
   return values;
 }
 
-/// The lower-cased words of a statement, without its literals and comments.
-StringList WordsOf(std::string_view sql, SqlSyntax syntax) {
-  std::string code;
-  for (const SqlSpan& span : ScanSql(sql, syntax)) code += span.kind == SqlSpan::Kind::Code ? span.text : " ";
-  for (char& c : code) c = IsSqlNameCharacter(c) ? LowerCase(c) : ' ';
-  StringList words = Split(code, " ");
-  std::erase(words, "");
-  return words;
-}
-
 const SqlError* AsLostConnection(const Exception& error) {
   const auto* failure = dynamic_cast<const SqlError*>(&error);
   return failure && failure->ConnectionLost() ? failure : nullptr;
@@ -77,13 +67,7 @@ bool DatabaseLink::Recovered(const Exception& error, Effect effect) {
 bool DatabaseLink::Reconnect() { return connection.ReConnectToDatabase && connection.ReConnectToDatabase(); }
 
 Effect DatabaseLink::EffectOf(const Command& command) const {
-  constexpr std::string_view kReading[] = {"select", "with", "show"};
-  // "set" marks an update, and unlike that word does not occur in "for update".
-  constexpr std::string_view kWriting[] = {"into", "set", "delete"};
-  const StringList words = WordsOf(command.text(), SqlSyntaxOf(connection.DbType));
-  const bool reads = !words.empty() && std::ranges::count(kReading, words.front()) != 0 &&
-                     std::ranges::find_first_of(words, kWriting) == words.end();
-  return reads ? Effect::Reads : Effect::Writes;
+  return rvx::EffectOf(command.text(), SqlSyntaxOf(connection.DbType));
 }
 
 std::string DatabaseLink::Literal(std::string_view text) const { return SqlLiteral(connection.DbType, text); }

@@ -9,15 +9,13 @@
 
 #include "data/command.h"
 #include "data/connection.h"
+#include "data/dataset/statement_effect.h"
 #include "foundation/session.h"
 #include "platform/error.h"
 #include "platform/sql/sql_result.h"
 #include "platform/stopwatch.h"
 
 namespace rvx {
-
-/// A statement that only reads may be run again even when it may have run already.
-enum class Effect { Reads, Writes };
 
 bool IsLostConnection(const Exception& error);
 
@@ -35,7 +33,7 @@ class DatabaseLink {
   void ApplyTimeout();
 
   /// Reconnects when `error` is a lost connection and the session allows it. True when the statement that failed may
-  /// then be run again: it was outside a transaction, and either only reads or never reached the server.
+  /// then be run again: it was outside a transaction, and either cannot write or never reached the server.
   bool Recovered(const Exception& error, Effect effect);
   bool Reconnect();
   Effect EffectOf(const Command& command) const;

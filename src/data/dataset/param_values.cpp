@@ -1,5 +1,7 @@
 #include "data/dataset/param_values.h"
 
+#include <algorithm>
+
 #include "platform/numbers.h"
 
 namespace rvx {
@@ -16,6 +18,13 @@ void SetNumber(TParam& param, std::string_view text, const DatabaseLink& link, s
 }
 
 }  // namespace
+
+std::optional<std::string> NumberText(std::string_view text) {
+  if (!TryStrToFloat(text)) return std::nullopt;
+  std::string number(TrimView(text));
+  std::ranges::replace(number, FormatSettings().DecimalSeparator, '.');
+  return number;
+}
 
 double ReadParamNumber(std::string_view text, const DatabaseLink& link, std::string_view tag) {
   try {

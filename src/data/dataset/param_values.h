@@ -2,6 +2,8 @@
 
 // Parameter values from regional text. What cannot be read is logged under `tag` and replaced, never thrown.
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "data/command.h"
@@ -15,6 +17,9 @@ struct ParamText {
   char letter;
 };
 
+/// A number in the regional format as the database reads it: without blanks, with "." as its decimal separator and
+/// every digit. None for a text that is no number.
+std::optional<std::string> NumberText(std::string_view text);
 /// 0 for an empty or unreadable text.
 double ReadParamNumber(std::string_view text, const DatabaseLink& link, std::string_view tag);
 /// The session's dummy date for an unreadable text.

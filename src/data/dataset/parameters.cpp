@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "platform/error.h"
 #include "platform/numbers.h"
@@ -38,15 +37,12 @@ void TParam::Set(TFieldType type, std::string_view value) {
 }
 
 void TParams::Reset(const StringList& names) {
-  std::vector<TParam> previous = std::exchange(params_, {});
+  params_.clear();
   appearances_.clear();
   for (const std::string& name : names) {
     const auto index = static_cast<std::size_t>(std::ranges::find_if(params_, Named(name)) - params_.begin());
     appearances_.push_back(index);
-    if (index < params_.size()) continue;
-    const auto kept = std::ranges::find_if(previous, Named(name));
-    params_.push_back(kept == previous.end() ? TParam(name) : std::move(*kept));
-    params_.back().Name = name;
+    if (index == params_.size()) params_.emplace_back(name);
   }
 }
 

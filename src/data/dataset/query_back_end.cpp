@@ -109,10 +109,11 @@ void QueryBackEnd::AssignParam(int position, std::string_view value, std::string
 void QueryBackEnd::AssignAdoParam(int position, std::string_view value, std::string_view type) {
   constexpr std::string_view kTag = "AAssignParam";
   try {
-    // Only a date is converted, and only under the lower-case letter. A number that is none goes as its text.
-    const bool is_number = TypeLetter(type) == 'n' && TryStrToFloat(value);
-    const char letter = type == "d" ? 'd' : is_number ? 'n' : 'c';
-    if (AssignByLetter(command_, position, {value, letter}, link_, kTag)) rows_.Close();
+    // Only a date is converted, and only under the lower-case letter. A number goes as its text, for a double would
+    // lose digits of a large amount; one that is none goes as it came.
+    const std::optional<std::string> number = TypeLetter(type) == 'n' ? NumberText(value) : std::nullopt;
+    const char letter = type == "d" ? 'd' : 'c';
+    if (AssignByLetter(command_, position, {number ? *number : value, letter}, link_, kTag)) rows_.Close();
   } catch (const Exception& error) {
     link_.Log(kTag, error.what());
     link_.Trace("{}", error.what());
@@ -127,7 +128,7 @@ void QueryBackEnd::AssignDbxParam(int position, std::string_view value, char let
 bool QueryBackEnd::FindRecord(std::string_view table, std::string_view where) {
   SetText(fmt::format("select * from {} where {}", TableName(table), where));
   link_.Trace("{}", command_.text());
-  link_.Recovering(Effect::Reads, [&] { Load(); });
+  link_.Recovering(link_.EffectOf(command_), [&] { Load(); });
   const bool found = !rows_.IsEmpty();
   SetText("");
   return found;

@@ -193,9 +193,8 @@ Driver Open(TDBManager& dbm) {
   return kind == "mariadb" ? MariaDbConnect(dbm) : ConnectSql(MySqlLogin(dbm));
 }
 
-std::string SchemaName(const std::string& name) {
-  return IsIdentifier(name) ? name : '"' + ReplaceAll(name, "\"", "\"\"") + '"';
-}
+/// Quoted even when plain: a reserved word such as "user" would fail the statement.
+std::string SchemaName(const std::string& name) { return '"' + ReplaceAll(name, "\"", "\"\"") + '"'; }
 
 }  // namespace
 
@@ -210,8 +209,8 @@ void LogIn(TDBManager& dbm) {
 void SetSearchPath(SqlDriver& driver, const TConnection& connection) {
   const Login named(connection.ProjectName);
   const std::string& second = named.schema.empty() ? named.database : named.schema;
-  driver.Execute(fmt::format("SET SEARCH_PATH TO {}{},public", SchemaName(named.user),
-                             second.empty() ? "" : "," + SchemaName(second)));
+  driver.Execute(fmt::format("SET SEARCH_PATH TO {}{},{}", SchemaName(named.user),
+                             second.empty() ? "" : "," + SchemaName(second), SchemaName("public")));
 }
 
 }  // namespace rvx

@@ -6,6 +6,8 @@ namespace rvx {
 namespace {
 
 constexpr std::size_t kWidth = 4;
+// A code of 10000 or more was once written with five digits. Only a file whose codes all have five can be read.
+constexpr std::size_t kWideWidth = 5;
 
 std::string_view Take(std::string_view& text, std::size_t count) {
   const std::string_view taken = text.substr(0, count);
@@ -19,33 +21,69 @@ int ReadCode(std::string_view digits) {
   return StrToInt(digits);
 }
 
+/// Five when the codes, the key text and its length at the end fill `rest` only with five digits a code.
+std::size_t CodeWidth(std::string_view rest, std::size_t length) {
+  const std::string_view tail = rest.substr(rest.size() - std::min(kWidth, rest.size()));
+  if (length == 0 || tail.size() < kWidth || !IsDigits(tail)) return kWidth;
+  const auto key_length = static_cast<std::size_t>(StrToInt(tail));
+  return rest.size() == kWideWidth * length + key_length + kWidth ? kWideWidth : kWidth;
+}
+
+/// UTF-8 of UTF-16 units, in which a pair of surrogates stands for one character.
+std::string FromUnits(std::u16string_view units) {
+  std::u32string characters;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char32_t unit = units[i];
+    const bool pair =
+        unit >= 0xD800 && unit < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000;
+    characters += pair ? 0x10000 + ((unit - 0xD800) << 10) + (units[++i] - 0xDC00) : unit;
+  }
+  return EncodeUtf8(characters);
+}
+
+std::string Unmix(std::string_view key, std::string_view codes, std::size_t width) {
+  std::u16string units;
+  for (std::size_t i = 0; codes.size() >= width; ++i) {
+    const auto digit = static_cast<unsigned char>(i < key.size() ? key[i] : '0');
+    units += static_cast<char16_t>(ReadCode(Take(codes, width)) - digit);
+  }
+  return FromUnits(units);
+}
+
 std::string Unscramble(std::string_view stored) {
   const std::size_t length = ReadCode(Take(stored, kWidth));
-  const std::string_view codes = Take(stored, kWidth * length);
+  const std::size_t width = CodeWidth(stored, length);
+  const std::string_view codes = Take(stored, width * length);
   stored.remove_suffix(std::min(kWidth, stored.size()));
-  return TDBManager::Get_Password(stored, codes);
+  return Unmix(stored, codes, width);
 }
 
 std::string DefaultPassword(const TGeneralFunctions& gf) {
   return gf.LocalProps.Child("defaultpwd") ? gf.GetRegistry("defaultpwd") : "zqx";
 }
 
+/// The user's file, named in any case: the user's name reaches us in lower case, and the file may have been named on a
+/// system that ignores case. A name of the same case comes first, and of the others the first in order.
+std::optional<fs::path> FindPasswordFile(const fs::path& folder, const std::string& user) {
+  const std::string name = user + ".pwd";
+  if (FileExists(folder / name)) return folder / name;
+  std::optional<std::string> found;
+  for (const FolderEntry& entry : ListFolder(folder)) {
+    if (!entry.is_folder && SameText(entry.name, name) && (!found || entry.name < *found)) found = entry.name;
+  }
+  if (!found) return std::nullopt;
+  return folder / *found;
+}
+
 std::optional<std::string> PasswordFile(const TGeneralFunctions& gf, const std::string& user) {
-  const fs::path file = LocalPath(gf.exepath) / (user + ".pwd");
-  if (!FileExists(file)) return std::nullopt;
-  return Trim(WithoutByteOrderMark(ReadFile(file)));
+  const std::optional<fs::path> file = FindPasswordFile(LocalPath(gf.exepath), user);
+  if (!file) return std::nullopt;
+  return Trim(WithoutByteOrderMark(ReadFile(*file)));
 }
 
 }  // namespace
 
-std::string TDBManager::Get_Password(std::string_view dtid, std::string_view mid) {
-  std::u32string password;
-  for (std::size_t i = 0; mid.size() >= kWidth; ++i) {
-    const auto key = static_cast<unsigned char>(i < dtid.size() ? dtid[i] : '0');
-    password += static_cast<char16_t>(ReadCode(Take(mid, kWidth)) - key);
-  }
-  return EncodeUtf8(password);
-}
+std::string TDBManager::Get_Password(std::string_view dtid, std::string_view mid) { return Unmix(dtid, mid, kWidth); }
 
 std::string FindLoginPassword(TDBManager& dbm, const std::string& user) {
   const TGeneralFunctions& gf = *dbm.gf;

@@ -1,10 +1,13 @@
 // The dataset on real databases, directly and buffered.
 
+#include <future>
 #include <tuple>
 
 #include "data/dataset/dataset_fixture.h"
 #include "platform/files.h"
+#include "support/child_process.h"
 #include "support/database.h"
+#include "support/database_server.h"
 
 namespace rvx::test {
 namespace {
@@ -140,6 +143,58 @@ TEST_P(DatasetOnServer, EveryOperationOutlivesADroppedConnection) {
   EXPECT_EQ(db.Value("select count(*) from item"), "0");
 }
 
+TEST_P(DatasetOnServer, OnlyAStatementThatCannotWriteIsRepeatedAfterALossInFlight) {
+  struct Case {
+    std::string sql;
+    /// What the statement changes, read after it.
+    std::string effect;
+    std::string once;
+    bool repeated;
+  };
+  std::vector<Case> cases;
+  if (OnPostgres()) {
+    db.Run(
+        "create sequence bumps;"
+        "create function bump() returns bigint language plpgsql as "
+        "$$ declare n bigint := nextval('bumps'); begin perform pg_sleep(0.5); return n; end $$;");
+    cases = {{"select count(*) from item, (select pg_sleep(0.5)) as pause", "", "", true},
+             {"select nextval('bumps'), pg_sleep(0.5)", "select last_value from bumps", "1"},
+             {"select bump()", "select last_value from bumps", "2"}};
+  } else {
+    db.Run(
+        "create sequence bumps nocache;"
+        "create table bumped (id integer) engine=MyISAM;"
+        "DELIMITER //\ncreate function bump(i integer) returns integer modifies sql data "
+        "begin insert into bumped values (i); return sleep(0.5); end //\nDELIMITER ;\n");
+    cases = {{"select sleep(0.5)", "", "", true},
+             {"select nextval(bumps), sleep(0.5)", "select next_not_cached_value from bumps", "2"},
+             {"select bump(1)", "select count(*) from bumped", "1"}};
+  }
+  // Asleep, the statement has had its effect.
+  const std::string asleep =
+      OnPostgres() ? "select pid from pg_stat_activity where usename = current_user and wait_event = 'PgSleep'"
+                   : "select id from information_schema.processlist where user = substring_index(current_user(), "
+                     "'@', 1) and state = 'User sleep'";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    reconnects = 0;
+    auto killer = std::async(std::launch::async, [&] {
+      std::string session;
+      EXPECT_TRUE(WaitUntil([&] { return !(session = db.Value(asleep)).empty(); }));
+      db.Run((OnPostgres() ? "select pg_terminate_backend(" + session + ")" : "kill connection " + session) + ";");
+    });
+    const std::string error = ErrorOf([&] { OpenRows(*x, c.sql); });
+    killer.get();
+    EXPECT_EQ(reconnects, 1);
+    if (c.repeated) {
+      EXPECT_EQ(error, "(no error)");
+    } else {
+      EXPECT_THAT(error, HasSubstr("connection"));
+      EXPECT_EQ(db.Value(c.effect), c.once);
+    }
+  }
+}
+
 TEST_P(DatasetOnServer, NothingOfADeadTransactionReachesTheNewConnection) {
   connection.Sql().Begin();
   Add(1, "debit");
@@ -158,6 +213,48 @@ TEST_P(DatasetOnServer, RunsAStoredProcedure) {
   EXPECT_EQ(x->StoredProcExec("missing", "1", "a"), "");
   EXPECT_THAT(Log(), HasSubstr("\\uXDS\\DStoredProcExec - "));
   EXPECT_THAT(Trace(), HasSubstr("Error in stored procedure : MISSING\r\nError Message : "));
+}
+
+TEST_F(DatasetFixture, TheAdoFormSendsANumberWithEveryDigit) {
+  TestDatabase db(Engine::Odbc);
+  db.Run(
+      "create table amount (id integer, n numeric(32,10));"
+      "insert into amount values (1, 12345678901234.5678), (2, -0.0000000001), (3, 1e20);");
+  Connect("postgre", db.login());
+  const auto x = Dataset();
+  SetStatement(*x, "select id from amount where n = :n");
+  for (const auto& [given, id] : {std::pair{"12345678901234.5678", "1"},
+                                  {" -.0000000001 ", "2"},
+                                  {"100000000000000000000", "3"},
+                                  {"1E20", "3"},
+                                  {"12345678901234.5679", ""}}) {
+    x->AssignParam(0, given, "n");
+    EXPECT_EQ(Join(OpenRows(*x), ","), id) << given;
+  }
+  x->AssignParam(0, "12,5", "n");
+  EXPECT_THAT(ErrorOf([&] { x->open(); }), HasSubstr("12,5"));
+}
+
+TEST_F(DatasetFixture, AValueTooLargeForMariaDbIsRefusedWithItsCause) {
+  DatabaseServer server(Engine::MariaDb);
+  ConnectSql(AdministratorLogin(Engine::MariaDb, server.port()))->Execute("SET GLOBAL max_allowed_packet = 1048576");
+  TestDatabase db(server);
+  db.Run("create table item (id integer, picture mediumblob); insert into item values (1, 'old');");
+  Connect("mysql", db.login());
+  const auto x = Dataset();
+  WriteFile("large.bin", std::string(2'000'000, 'x'));
+  const std::string error = ErrorOf([&] { x->WriteBlob("picture", "item", "id=1", "large.bin"); });
+  EXPECT_THAT(error, HasSubstr("max_allowed_packet"));
+  EXPECT_THAT(error, testing::Not(HasSubstr("connection was lost")));
+  EXPECT_EQ(reconnects, 0);
+  SetStatement(*x, "update item set picture = '" + std::string(2'000'000, 'y') + "'");
+  EXPECT_THAT(ErrorOf([&] { x->execsql(); }), HasSubstr("max_allowed_packet"));
+  EXPECT_EQ(reconnects, 0);
+  EXPECT_EQ(db.Value("select picture from item"), "old");
+
+  WriteFile("large.bin", std::string(1'000'000, 'x'));
+  x->WriteBlob("picture", "item", "id=1", "large.bin");
+  EXPECT_EQ(db.Value("select length(picture) from item"), "1000000");
 }
 
 TEST_F(DatasetFixture, EveryPathLowersTableNamesOnMariaDb) {

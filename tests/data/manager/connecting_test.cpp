@@ -6,6 +6,7 @@
 #include <set>
 
 #include "data/all_or_nothing.h"
+#include "foundation/password.h"
 #include "platform/numbers.h"
 #include "support/database_server.h"
 #include "support/errors.h"
@@ -116,6 +117,38 @@ TEST_P(Connecting, AFailureNamesItsCause) {
   Replace(connections, "</connections>", "");
   EXPECT_THAT(ConnectError(), HasSubstr("Malformed XML in qrapps.xml"));
   EXPECT_TRUE(dialogs.terminated);
+}
+
+class PasswordFiles : public Connecting {};
+INSTANTIATE_TEST_SUITE_P(On, PasswordFiles, testing::Values(Engine::Postgres, Engine::MariaDb),
+                         testing::PrintToStringParamName());
+
+TEST_P(PasswordFiles, AreFoundWhateverTheCaseOfTheirNames) {
+  const std::string name = site.database().name();
+  MoveFile(site.folder() / (name + ".pwd"), site.folder() / (UpperCase(name) + ".pwd"));
+  Replace(site.folder() / "qrapps.xml", "<dbuser>" + name, "<dbuser>" + UpperCase(name));
+  EXPECT_EQ(ConnectError(), "(no error)");
+  WriteFile(site.folder() / (name + ".pwd"), EncryptPwd("not this one"));
+  EXPECT_THAT(ConnectError(), testing::AnyOf(HasSubstr("password authentication failed"), HasSubstr("Access denied")));
+}
+
+TEST(SearchPath, HoldsAReservedWordOrABlankAsAName) {
+  WorkingFolder outside;
+  RecordingDialogs dialogs;
+  Site site(Engine::Postgres);
+  const std::string name = site.database().name();
+  site.database().Run(R"(create schema "user"; create schema "my schema";)");
+  const fs::path connections = site.folder() / "qrapps.xml";
+  for (const std::string schema : {"user", "my schema"}) {
+    Replace(connections, "<dbuser>" + name + "</dbuser>",
+            "<dbuser>" + name + "\\" + name + "\\" + schema + "</dbuser>");
+    Client client(site);
+    const auto path = client.dbm().BufferedQuery("show search_path");
+    path->open();
+    EXPECT_EQ(path->CDS->Fields().front().AsString(), name + ", \"" + schema + "\", public");
+    EXPECT_EQ(client.Log(), "");
+    Replace(connections, "\\" + name + "\\" + schema + "</dbuser>", "</dbuser>");
+  }
 }
 
 TEST_P(Connecting, AUnitIsUndoneAloneAndTransactionsAreAsTheKindHasThem) {

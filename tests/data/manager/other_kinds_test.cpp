@@ -77,6 +77,66 @@ TEST_F(OtherKinds, ThePasswordIsTheFirstThatIsFound) {
   EXPECT_THAT(ReadFile(TDoDebug::kDefaultFile), testing::Not(testing::ContainsRegex("zqx|ours|stored|pä")));
 }
 
+TEST_F(OtherKinds, APasswordComesBackFromEitherWriterOrIsRefused) {
+  const struct {
+    std::string password;
+    bool fits;
+  } cases[] = {
+      {"plain ASCII 12!", true}, {"Grüße façade", true}, {"αβγ δ", true}, {"Привет", true},
+      {"€ 100", true},           {"日本語", false},      {"🙂", false}, {"ok 🙂", false},
+  };
+  for (const auto& [password, fits] : cases) {
+    SCOPED_TRACE(password);
+    TryDeleteFile("ann.pwd");
+    const std::string refusal = ErrorOf([&] { WriteFile("ann.pwd", EncryptPwd(password)); });
+    EXPECT_EQ(refusal, fits ? "(no error)"
+                            : "The password cannot be kept in a password file: its character " +
+                                  std::string(password == "ok 🙂" ? "4" : "1") +
+                                  " has a code too large for the four digits of the scrambled form");
+    if (fits) {
+      Connect("oracle");
+      EXPECT_EQ(Password(), password);
+    }
+    WriteFile("typed", password + "\n");
+    const int status = std::system(RVX_SOURCE_DIR "/examples/scramble_password < typed > ann.pwd 2> refusal");
+    EXPECT_EQ(status == 0, fits);
+    if (fits) {
+      Connect("oracle");
+      EXPECT_EQ(Password(), password);
+    } else {
+      EXPECT_THAT(ReadFile("refusal"), HasSubstr("has a code too large for the four digits of the scrambled form"));
+    }
+  }
+}
+
+TEST_F(OtherKinds, AFileWhoseCodesAllHaveFiveDigitsIsRead) {
+  // As passwords of such characters were once written.
+  const auto five_digit_form = [](std::u16string_view units) {
+    const std::string key = "305034323113052";
+    std::string form = fmt::format("{:04}", units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) form += fmt::format("{:05}", units[i] + key.at(i));
+    return form + key + "0015";
+  };
+  for (const auto& [units, password] : {std::pair{u"日本語", "日本語"}, {u"🙂", "🙂"}}) {
+    WriteFile("ann.pwd", five_digit_form(units));
+    Connect("oracle");
+    EXPECT_EQ(Password(), password);
+  }
+}
+
+TEST_F(OtherKinds, APasswordFileIsFoundWhateverTheCaseOfItsName) {
+  user = "Quarne\\Branch";
+  WriteFile("Quarne.pwd", EncryptPwd("capitals"));
+  Connect("mysql");
+  EXPECT_EQ(Password(), "capitals");
+  WriteFile("QUARNE.PWD", EncryptPwd("upper"));
+  Connect("mysql");
+  EXPECT_EQ(Password(), "upper");
+  WriteFile("quarne.pwd", EncryptPwd("same case"));
+  Connect("mysql");
+  EXPECT_EQ(Password(), "same case");
+}
+
 TEST_F(OtherKinds, OracleSkipsAUsedUpNumberAndExplainsItsFailures) {
   database.Answer("lastnumber from", [](const RecordedStatement& asked) {
     return MakeResult({{"lastnumber", ftFloat}}, asked.values.at(0).bytes == "5"
@@ -168,7 +228,7 @@ TEST_F(OtherKinds, ALoginMayNameItsDatabaseAndSchema) {
   Connect("postgre");
   EXPECT_THAT(database.logins.back().parameters,
               ElementsAre("SchemaName=my schema", "User_Name=ann", "Password=pw", "Database=books", "HostName=srv"));
-  EXPECT_THAT(database.Sql(), Contains("SET SEARCH_PATH TO ann,\"my schema\",public"));
+  EXPECT_THAT(database.Sql(), Contains("SET SEARCH_PATH TO \"ann\",\"my schema\",\"public\""));
 
   user = "Ann\\Books";
   Connect("mysql");

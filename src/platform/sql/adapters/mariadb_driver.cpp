@@ -4,6 +4,7 @@
 #include <mysqld_error.h>
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <unordered_map>
 
@@ -24,10 +25,11 @@ constexpr std::size_t kMostPreparedStatements = 64;
 constexpr std::string_view kSessionSettings =
     "SET autocommit = 1, sql_mode = REPLACE(@@sql_mode, 'NO_BACKSLASH_ESCAPES', '')";
 
-constexpr int kLostCodes[] = {CR_SERVER_GONE_ERROR,    CR_SERVER_LOST,       CR_SERVER_LOST_EXTENDED,
-                              CR_SSL_CONNECTION_ERROR, CR_ERR_NET_READ,      CR_ERR_NET_WRITE,
-                              ER_SERVER_SHUTDOWN,      ER_CONNECTION_KILLED, ER_NET_PACKET_TOO_LARGE,
-                              ER_NET_READ_ERROR,       ER_NET_ERROR_ON_WRITE};
+// The server hangs up after a packet that is too large, but that failure has a cause of its own: sent again on a new
+// connection, the statement would fail once more. The next statement finds the connection closed.
+constexpr int kLostCodes[] = {
+    CR_SERVER_GONE_ERROR, CR_SERVER_LOST,     CR_SERVER_LOST_EXTENDED, CR_SSL_CONNECTION_ERROR, CR_ERR_NET_READ,
+    CR_ERR_NET_WRITE,     ER_SERVER_SHUTDOWN, ER_CONNECTION_KILLED,    ER_NET_READ_ERROR,       ER_NET_ERROR_ON_WRITE};
 
 SqlError Failure(unsigned number, const char* message, SqlError::Cause if_lost) {
   const int code = static_cast<int>(number);
@@ -49,6 +51,17 @@ struct NumberBuffer {
   std::int64_t whole = 0;
   double real = 0;
 };
+
+/// An upper bound of the bytes of the packet that executes a prepared statement with `values`.
+std::size_t ExecutePacketSize(SqlValues values) {
+  // The command, the statement's id, flags, the count of iterations, the null bitmap and the types; then each value
+  // with its length.
+  constexpr std::size_t kHead = 11;
+  constexpr std::size_t kPerValue = 2 + 9;
+  std::size_t size = kHead + (values.size() + 7) / 8 + 1;
+  for (const SqlValue& value : values) size += kPerValue + value.bytes.size();
+  return size;
+}
 
 MYSQL_BIND Binding(const SqlValue& value, NumberBuffer& number) {
   if (value.kind == SqlValue::Kind::Null) return {.buffer_type = MYSQL_TYPE_NULL};
@@ -109,11 +122,15 @@ class MariaDbDriver final : public BasicDriver {
   bool TransactionSurvived(const SqlError& error) override;
 
   SqlResult SendBound(const std::string& sql, SqlValues values);
+  /// Sent, the packet would make the server hang up without a word on the cause.
+  void CheckPacketSize(std::size_t size) const;
   Statement TakePrepared(const std::string& sql);
   MYSQL* handle() const { return connection_.get(); }
 
   Owned<MYSQL, mysql_close> connection_{mysql_init(nullptr)};
   std::unordered_map<std::string, Statement> prepared_;
+  /// The server's max_allowed_packet.
+  std::size_t largest_packet_ = std::numeric_limits<std::size_t>::max();
 };
 
 MariaDbDriver::MariaDbDriver(const ServerLogin& login) {
@@ -131,11 +148,22 @@ MariaDbDriver::MariaDbDriver(const ServerLogin& login) {
   }
   TuneSocket(static_cast<int>(mysql_get_socket(handle())));
   Execute(kSessionSettings);
+  const auto largest = TryStrToInt64(Execute("SELECT @@max_allowed_packet").Cell(0, 0));
+  if (largest && *largest > 0) largest_packet_ = static_cast<std::size_t>(*largest);
+}
+
+void MariaDbDriver::CheckPacketSize(std::size_t size) const {
+  if (size <= largest_packet_) return;
+  throw SqlError(
+      fmt::format("The statement is too large for the database: it takes {} bytes, and the server's "
+                  "max_allowed_packet allows {}",
+                  size, largest_packet_));
 }
 
 SqlResult MariaDbDriver::Send(std::string_view sql, SqlValues values) {
   const std::string text = WithPlaceholders(sql, SqlSyntax::MySql, values.size());
   if (values.empty()) {
+    CheckPacketSize(1 + text.size());
     if (mysql_real_query(handle(), text.data(), text.size()) != 0) throw Failure(handle());
     return ReadAnswers(handle());
   }
@@ -150,6 +178,7 @@ SqlResult MariaDbDriver::Send(std::string_view sql, SqlValues values) {
 
 /// The statement is kept for the next time only when it succeeds.
 SqlResult MariaDbDriver::SendBound(const std::string& sql, SqlValues values) {
+  CheckPacketSize(ExecutePacketSize(values));
   Statement statement = TakePrepared(sql);
   if (mysql_stmt_param_count(statement.get()) != values.size()) throw SqlError("A parameter has no value");
   std::vector<NumberBuffer> numbers(values.size());
@@ -166,6 +195,7 @@ SqlResult MariaDbDriver::SendBound(const std::string& sql, SqlValues values) {
 
 Statement MariaDbDriver::TakePrepared(const std::string& sql) {
   if (auto known = prepared_.extract(sql)) return std::move(known.mapped());
+  CheckPacketSize(1 + sql.size());
   Statement statement(mysql_stmt_init(handle()));
   if (!statement) throw std::bad_alloc();
   if (mysql_stmt_prepare(statement.get(), sql.data(), sql.size()) != 0) {

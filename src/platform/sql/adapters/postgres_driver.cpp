@@ -118,7 +118,9 @@ PostgresDriver::PostgresDriver(const ServerLogin& login) {
 
   Execute(kSessionSettings);
   if (login.schema.empty()) return;
-  Execute("SELECT set_config('search_path', :path, false)", {{SqlValue::Text(login.schema + ",public")}});
+  // Quoted, for a list of plain names splits a name at a blank or a comma; lowered, as the server lowers a plain one.
+  const std::string schema = '"' + ReplaceAll(LowerCase(login.schema), "\"", "\"\"") + '"';
+  Execute("SELECT set_config('search_path', :path, false)", {{SqlValue::Text(schema + ",public")}});
 }
 
 Reply PostgresDriver::Checked(Reply reply, SqlError::Cause if_lost) {
