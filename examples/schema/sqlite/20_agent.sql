@@ -14,7 +14,7 @@ create table recvpkts (
   pktdate varchar(40) not null,
   fromsite numeric(5),
   recdon varchar(30),
-  transid varchar(10),
+  transid varchar(255),
   recordid numeric(16),
   status varchar(300),
   pktid varchar(30)
@@ -26,7 +26,7 @@ create table recvattachments (
   recordid varchar(20),
   attachmentfile varchar(255),
   attachmentid varchar(255),
-  transid varchar(10),
+  transid varchar(255),
   fromsite numeric(5),
   recvedon varchar(30),
   status varchar(1000)
