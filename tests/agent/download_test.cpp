@@ -116,17 +116,8 @@ TEST_P(DownloadTest, FilesThatCannotBeDeliveredTakeNoPlaceFromThoseBehindThemAnd
 }
 
 TEST_P(DownloadTest, EachUnusableNameIsReportedOnceWhileTheProgramRunsAndCountedInEachCycle) {
-  for (const char* name : {"nomark0102.pkt", "other0102.pkt"})
-    remote().Write(std::string("site02/send/images/") + name, "x");
-  const std::string count = "Files skipped for their names: 2";
-  EXPECT_THAT(LinesStarting(site.Cycle(), "Skipping file "), SizeIs(2));
-  for (int cycle = 0; cycle < 2; ++cycle) {
-    const StringList lines = site.Cycle();
-    EXPECT_THAT(LinesStarting(lines, "Skipping file "), IsEmpty());
-    EXPECT_THAT(lines, Contains(count).Times(1));
-  }
-  site.Restart();
-  EXPECT_THAT(LinesStarting(site.Cycle(), "Skipping file "), SizeIs(2));
+  ExpectUnusableNamesToBeNamedOnce({"nomark0102.pkt", "other0102.pkt"},
+                                   [&](const std::string& name) { remote().Write("site02/send/images/" + name, "x"); });
 }
 
 TEST_P(DownloadTest, PacketsComeByPriorityOverFtpAndAsListedOverHttp) {

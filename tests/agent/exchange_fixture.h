@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "agent/packet_names.h"
 #include "support/agent_site.h"
@@ -45,6 +46,21 @@ class ExchangeTest : public testing::TestWithParam<Transport> {
     site.Write("sendpkts/" + name, "content of " + name);
     site.database().Run("insert into sendpkts (pktdate, status) values ('" + Base(name) + "', 'new');");
     return name;
+  }
+
+  /// Two files of unusable names, which `write` puts in place, are named in the first cycle only, and counted in each;
+  /// after a restart they are named once more.
+  void ExpectUnusableNamesToBeNamedOnce(const StringList& names, const std::function<void(const std::string&)>& write) {
+    for (const std::string& name : names) write(name);
+    const std::string count = "Files skipped for their names: 2";
+    EXPECT_THAT(LinesStarting(site.Cycle(), "Skipping file "), SizeIs(2));
+    for (int cycle = 0; cycle < 2; ++cycle) {
+      const StringList lines = site.Cycle();
+      EXPECT_THAT(LinesStarting(lines, "Skipping file "), IsEmpty());
+      EXPECT_THAT(lines, Contains(count).Times(1));
+    }
+    site.Restart();
+    EXPECT_THAT(LinesStarting(site.Cycle(), "Skipping file "), SizeIs(2));
   }
 
   StringList SendStatuses() { return site.database().Rows("select status from sendpkts order by pktdate"); }

@@ -143,17 +143,8 @@ TEST_P(UploadTest, ARefusedPacketIsReportedAndSkippedAndTakesNoPlaceInTheBatch) 
 }
 
 TEST_P(UploadTest, EachUnusableNameIsReportedOnceWhileTheProgramRunsAndCountedInEachCycle) {
-  for (const char* name : {"a$-$png02xx.pkt", "b$-$png02yy.pkt"})
-    site.Write(std::string("sendpkts/images/") + name, "x");
-  const std::string count = "Files skipped for their names: 2";
-  EXPECT_THAT(LinesStarting(site.Cycle(), "Skipping file "), SizeIs(2));
-  for (int cycle = 0; cycle < 2; ++cycle) {
-    const StringList lines = site.Cycle();
-    EXPECT_THAT(LinesStarting(lines, "Skipping file "), IsEmpty());
-    EXPECT_THAT(lines, Contains(count).Times(1));
-  }
-  site.Restart();
-  EXPECT_THAT(LinesStarting(site.Cycle(), "Skipping file "), SizeIs(2));
+  ExpectUnusableNamesToBeNamedOnce({"a$-$png02xx.pkt", "b$-$png02yy.pkt"},
+                                   [&](const std::string& name) { site.Write("sendpkts/images/" + name, "x"); });
 }
 
 TEST_P(UploadTest, AFileThatIsStillBeingWrittenWaits) {
