@@ -94,11 +94,11 @@ TEST_P(MisbehavingServerTest, UnderEveryMisbehaviourNothingIsLostOrPostedTwice) 
     offered.push_back(Offer(++serial));
     queued.push_back(Queue(++serial));
     Misbehave(how);
-    const Bounds bounds(60s, 400 * kMegabyte);
+    const Bounds bounds(60s, 400 * kMegabyte + kHeldBack);
     ResetPeakMemory();
     const Clock::time_point start = Clock::now();
     site.Cycle();
-    EXPECT_LT(PeakMemory(), 100 * kMegabyte);
+    EXPECT_LT(PeakMemory(), 100 * kMegabyte + kHeldBack);
     EXPECT_FALSE(bounds.exceeded());
     // Each of the seven kinds lists and fetches, and sends, at most a few stall times long.
     EXPECT_LT(Clock::now() - start, 30 * kStallTimeout);

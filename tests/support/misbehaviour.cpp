@@ -200,14 +200,28 @@ void Bounds::ProcessMessages() {
   if (std::chrono::steady_clock::now() > end_ || PeakMemory() > memory_) terminated = true;
 }
 
-std::uint64_t PeakMemory() {
+namespace {
+
+std::uint64_t held_at_reset = 0;
+
+std::uint64_t StatusFigure(std::string_view name) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;
+    if (line.starts_with(name)) return std::stoull(line.substr(name.size())) * 1024;
   }
   return 0;
 }
 
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+}  // namespace
+
+std::uint64_t PeakMemory() {
+  const std::uint64_t peak = StatusFigure("VmHWM:");
+  return peak > held_at_reset ? peak - held_at_reset : 0;
+}
+
+void ResetPeakMemory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  held_at_reset = StatusFigure("VmRSS:");
+}
 
 }  // namespace rvx::test

@@ -154,7 +154,15 @@ class Bounds : public RecordingDialogs {
 
 inline constexpr std::uint64_t kMegabyte = 1024 * 1024;
 
-/// The most memory that this process has held since the last ResetPeakMemory.
+/// What AddressSanitizer holds back of freed memory, so as to catch a late use of it. A bound on memory allows for it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr std::uint64_t kHeldBack = 256 * kMegabyte;
+#else
+inline constexpr std::uint64_t kHeldBack = 0;
+#endif
+
+/// The most memory that this process has held since the last ResetPeakMemory, beyond what it held then: a sanitizer's
+/// own memory is not the program's.
 std::uint64_t PeakMemory();
 void ResetPeakMemory();
 

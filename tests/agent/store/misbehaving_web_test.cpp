@@ -56,10 +56,10 @@ TEST_F(MisbehavingWebTest, AnEndlessReplyFailsSoonKeepsNothingAndHoldsLittleMemo
   for (const auto& [call, operation] : calls) {
     SCOPED_TRACE(call);
     server.Misbehave({.sending = Sending::Endless, .only = {call}});
-    const test::Bounds bounds(30s, 400 * test::kMegabyte);
+    const test::Bounds bounds(30s, 400 * test::kMegabyte + test::kHeldBack);
     test::ResetPeakMemory();
     EXPECT_THAT(ErrorOf(operation), HasSubstr("is longer than"));
-    EXPECT_LT(test::PeakMemory(), 100 * test::kMegabyte);
+    EXPECT_LT(test::PeakMemory(), 100 * test::kMegabyte + test::kHeldBack);
     EXPECT_FALSE(bounds.exceeded());
     EXPECT_FALSE(FileExists(local / "a.pkt"));
   }
@@ -83,7 +83,7 @@ TEST_F(MisbehavingWebTest, ATrickleFailsLikeAStallButASlowLinkWorks) {
   server.files().Write("site02/send/a.pkt", bytes);
   server.Misbehave({.sending = Sending::Trickled, .interval = 100ms});
   WebService trickled = Service(300ms);
-  const test::Bounds bounds(10s, 300 * test::kMegabyte);
+  const test::Bounds bounds(10s, 300 * test::kMegabyte + test::kHeldBack);
   const Clock::time_point start = Clock::now();
   EXPECT_THAT(ErrorOf([&] { Fetch(trickled); }), HasSubstr("bytes a second"));
   EXPECT_LT(Clock::now() - start, 2s);

@@ -56,10 +56,10 @@ TEST_P(MisbehavingFtpTest, AnEndlessListingFailsSoonAndHoldsLittleMemory) {
   server.files().Write(kFile, "x");
   server.Misbehave({.sending = Sending::Endless, .only = {"NLST"}});
   FtpClient client = Client(2s);
-  const test::Bounds bounds(20s, 300 * test::kMegabyte);
+  const test::Bounds bounds(20s, 300 * test::kMegabyte + test::kHeldBack);
   test::ResetPeakMemory();
   EXPECT_THAT(ErrorOf([&] { client.List(kPattern); }), HasSubstr("listing is longer than"));
-  EXPECT_LT(test::PeakMemory(), 100 * test::kMegabyte);
+  EXPECT_LT(test::PeakMemory(), 100 * test::kMegabyte + test::kHeldBack);
   EXPECT_FALSE(bounds.exceeded());
 
   server.Behave();
@@ -73,7 +73,7 @@ TEST_P(MisbehavingFtpTest, ATrickleFailsLikeAStallButASlowLinkWorks) {
   for (const auto& operation : {std::function<void(FtpClient&)>([&](FtpClient& client) { client.List(kPattern); }),
                                 std::function<void(FtpClient&)>([&](FtpClient& client) { Fetch(client); })}) {
     FtpClient client = Client(300ms);
-    const test::Bounds bounds(10s, 300 * test::kMegabyte);
+    const test::Bounds bounds(10s, 300 * test::kMegabyte + test::kHeldBack);
     const Clock::time_point start = Clock::now();
     EXPECT_THAT(ErrorOf([&] { operation(client); }), HasSubstr("bytes a second"));
     EXPECT_LT(Clock::now() - start, 2s);
