@@ -41,6 +41,26 @@ TEST_P(Locks, AStructureHasOneHolderAtATime) {
   EXPECT_EQ(db.Rows("select sname, cno from structlock"), StringList{"tsale|" + std::to_string(bob_gf.SesCount)});
 }
 
+TEST_P(Locks, NamesThatDifferOnlyInCaseAreOneStructure) {
+  const std::string ann_holds = "tSale|" + std::to_string(gf.SesCount);
+  EXPECT_FALSE(provider.StructLocked("tSale"));
+  EXPECT_TRUE(bob.StructLocked("tsale"));
+  EXPECT_TRUE(bob.StructLocked("TSALE"));
+  EXPECT_EQ(db.Rows("select sname, cno from structlock"), StringList{ann_holds});
+
+  bob.UnLockStruct("tsale");
+  EXPECT_EQ(db.Rows("select sname from structlock"), StringList{});
+  EXPECT_FALSE(bob.StructLocked("tsale"));
+  EXPECT_TRUE(provider.StructLocked("tSale"));
+  bob.UnLockAllStructs(std::to_string(bob_gf.SesCount));
+
+  // A lock that another program took for a name written another way.
+  db.Run("insert into structlock(sname, cno, lockedon) values ('tStock', '999', '');");
+  EXPECT_TRUE(provider.StructLocked("tstock"));
+  EXPECT_EQ(db.Rows("select sname, cno from structlock where cno = '999'"), StringList{"tStock|999"});
+  EXPECT_EQ(db.Rows("select count(*) from structlock"), StringList{"1"});
+}
+
 TEST_P(Locks, ASessionMarksOneRecordForTheOthersToSee) {
   provider.InsertIntoTransControl("sale", 7);
   provider.InsertIntoTransControl("sale", 1000100000000012);
