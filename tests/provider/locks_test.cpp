@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "provider/provider_fixture.h"
 #include "support/errors.h"
 
@@ -59,6 +61,17 @@ TEST_P(Locks, NamesThatDifferOnlyInCaseAreOneStructure) {
   EXPECT_TRUE(provider.StructLocked("tstock"));
   EXPECT_EQ(db.Rows("select sname, cno from structlock where cno = '999'"), StringList{"tStock|999"});
   EXPECT_EQ(db.Rows("select count(*) from structlock"), StringList{"1"});
+}
+
+TEST_P(Locks, TwoSessionsThatLockOneStructureAtOnceNeverBothHoldIt) {
+  for (int round = 0; round < 100; ++round) {
+    bool bob_refused = true;
+    std::thread other([&] { bob_refused = bob.StructLocked("tsale"); });
+    const bool ann_refused = provider.StructLocked("tSale");
+    other.join();
+    ASSERT_TRUE(ann_refused || bob_refused) << "round " << round;
+    provider.UnLockStruct("tsale");
+  }
 }
 
 TEST_P(Locks, ASessionMarksOneRecordForTheOthersToSee) {
