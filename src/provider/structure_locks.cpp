@@ -9,6 +9,21 @@ namespace {
 /// A key begins with the kind letter of its structure.
 std::string NameInKey(std::string_view key) { return CopyChars(key, 2, 25); }
 
+/// Keys that differ only in case lock one structure, whatever the collation of the table makes of them.
+std::string SameStructure(const ProviderState& state, std::string_view key) {
+  return state.Lower("sname") + " = " + state.LowerLiteral(key);
+}
+
+/// The other keys that lock the structure of `key`.
+StringList OtherHolders(const ProviderState& state, TXDS& dataset, const std::string& key) {
+  StringList others;
+  const std::string sql = "select sname from structlock where " + SameStructure(state, key);
+  for (TClientDataSet& rows = OpenBuffered(dataset, sql); !rows.Eof(); rows.Next()) {
+    if (rows.FieldByName("sname").AsString() != key) others.push_back(rows.FieldByName("sname").AsString());
+  }
+  return others;
+}
+
 }  // namespace
 
 bool TQrProvider::StructLocked(const std::string& SName) {
@@ -20,12 +35,21 @@ bool TQrProvider::StructLocked(const std::string& SName) {
   dataset->AssignParam(0, SName, "c");
   dataset->AssignParam(1, std::to_string(state_->gf.SesCount), "c");
   dataset->AssignParam(2, lockedon, "c");
-  return state_->Attempt("StructLocked", [&] { insert.Execute(); }).has_value();
+  if (state_->Attempt("StructLocked", [&] { insert.Execute(); })) return true;
+  // The key refuses only the same text. Looked for after the insert, a holder of the name in another case is seen by
+  // at least one of two sessions that lock at once; both may then give way, but never both hold it.
+  const StringList others = OtherHolders(*state_, *dataset, SName);
+  if (others.empty()) return false;
+  const std::string cno = std::to_string(state_->gf.SesCount);
+  state_->NewDataset()->DeleteRecord("structlock",
+                                     "sname = " + state_->Literal(SName) + " and cno = " + state_->Literal(cno));
+  state_->LogFailure("StructLocked", SName + " is locked already as " + Join(others, ", "));
+  return true;
 }
 
 void TQrProvider::UnLockStruct(const std::string& SName) {
   state_->gf.DoDebug.Msg("Unlocking structure " + NameInKey(SName));
-  state_->NewDataset()->DeleteRecord("structlock", "sname = " + state_->Literal(SName));
+  state_->NewDataset()->DeleteRecord("structlock", SameStructure(*state_, SName));
 }
 
 void TQrProvider::UnLockAllStructs(const std::string& cno) {

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "provider/provider_fixture.h"
 #include "support/errors.h"
 
@@ -39,6 +41,37 @@ TEST_P(Locks, AStructureHasOneHolderAtATime) {
   EXPECT_FALSE(bob.StructLocked("tsale"));
   provider.UnLockAllStructs(std::to_string(gf.SesCount));
   EXPECT_EQ(db.Rows("select sname, cno from structlock"), StringList{"tsale|" + std::to_string(bob_gf.SesCount)});
+}
+
+TEST_P(Locks, NamesThatDifferOnlyInCaseAreOneStructure) {
+  const std::string ann_holds = "tSale|" + std::to_string(gf.SesCount);
+  EXPECT_FALSE(provider.StructLocked("tSale"));
+  EXPECT_TRUE(bob.StructLocked("tsale"));
+  EXPECT_TRUE(bob.StructLocked("TSALE"));
+  EXPECT_EQ(db.Rows("select sname, cno from structlock"), StringList{ann_holds});
+
+  bob.UnLockStruct("tsale");
+  EXPECT_EQ(db.Rows("select sname from structlock"), StringList{});
+  EXPECT_FALSE(bob.StructLocked("tsale"));
+  EXPECT_TRUE(provider.StructLocked("tSale"));
+  bob.UnLockAllStructs(std::to_string(bob_gf.SesCount));
+
+  // A lock that another program took for a name written another way.
+  db.Run("insert into structlock(sname, cno, lockedon) values ('tStock', '999', '');");
+  EXPECT_TRUE(provider.StructLocked("tstock"));
+  EXPECT_EQ(db.Rows("select sname, cno from structlock where cno = '999'"), StringList{"tStock|999"});
+  EXPECT_EQ(db.Rows("select count(*) from structlock"), StringList{"1"});
+}
+
+TEST_P(Locks, TwoSessionsThatLockOneStructureAtOnceNeverBothHoldIt) {
+  for (int round = 0; round < 100; ++round) {
+    bool bob_refused = true;
+    std::thread other([&] { bob_refused = bob.StructLocked("tsale"); });
+    const bool ann_refused = provider.StructLocked("tSale");
+    other.join();
+    ASSERT_TRUE(ann_refused || bob_refused) << "round " << round;
+    provider.UnLockStruct("tsale");
+  }
 }
 
 TEST_P(Locks, ASessionMarksOneRecordForTheOthersToSee) {

@@ -1,3 +1,5 @@
+#include <fmt/core.h>
+
 #include "provider/pictures.h"
 
 #include "provider/provider_fixture.h"
@@ -105,7 +107,37 @@ TEST_P(Pictures, AttachmentsWhoseNamesDifferInCaseAreNeverJoined) {
   const bool apart = GetParam() != Engine::MariaDb;
   EXPECT_TRUE(ReadFile(provider.ViewAttachment("papers", "1200", "A.PDF")) == Noise(apart ? 1 : 2));
   EXPECT_TRUE(ReadFile(provider.ViewAttachment("papers", "1200", "a.pdf")) == Noise(2));
-  EXPECT_TRUE(ReadFile(provider.ViewAttachment("papers", "1200", "a.Pdf")) == (apart ? "" : Noise(2)));
+  if (apart) {
+    EXPECT_THROW(provider.ViewAttachment("papers", "1200", "a.Pdf"), Exception);
+  } else {
+    EXPECT_TRUE(ReadFile(provider.ViewAttachment("papers", "1200", "a.Pdf")) == Noise(2));
+  }
+}
+
+TEST_P(Pictures, AnAttachmentIsReadWholeAndAloneOrNotAtAll) {
+  // Stored under other names first: on MariaDB the second key would replace the first.
+  for (const auto& [seed, name] : {std::pair{1U, "b.pdf"}, std::pair{2U, "B.PDF"}}) {
+    WriteFile(InSite("in/stored"), Noise(seed));
+    provider.SetAttachments("papers", "99", InSite("in/stored"));
+    db.Run(fmt::format("update papers set recid = '99-{0}', filename = '{0}' where recid = '99-stored';", name));
+  }
+  EXPECT_TRUE(ReadFile(provider.ViewAttachment("papers", "99", "b.pdf")) == Noise(1));
+  EXPECT_TRUE(ReadFile(provider.ViewAttachment("papers", "99", "B.PDF")) == Noise(2));
+  EXPECT_EQ(ErrorOf([&] { provider.ViewAttachment("papers", "99", "B.pdf"); }),
+            "The attachment 99-B.pdf of papers is ambiguous: 99-B.PDF, 99-b.pdf match it without case");
+  EXPECT_EQ(ReadFile(provider.ViewAttachment("papers", "99", "c.pdf")), "");
+
+  // Where the server compares without case, a store under one key would make one of the two.
+  WriteFile(InSite("in/b.pdf"), Noise(3));
+  const bool apart = GetParam() != Engine::MariaDb;
+  if (apart) {
+    provider.SetAttachments("papers", "99", InSite("in/b.pdf"));
+  } else {
+    EXPECT_EQ(ErrorOf([&] { provider.SetAttachments("papers", "99", InSite("in/b.pdf")); }),
+              "The attachment 99-b.pdf of papers cannot be stored apart from 99-B.PDF");
+  }
+  EXPECT_TRUE(ReadFile(provider.ViewAttachment("papers", "99", "b.pdf")) == Noise(apart ? 3 : 1));
+  EXPECT_TRUE(ReadFile(provider.ViewAttachment("papers", "99", "B.PDF")) == Noise(2));
 }
 
 TEST_F(RecordedProvider, PictureFilesAreFoundWhateverTheirExtension) {

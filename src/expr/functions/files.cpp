@@ -2,6 +2,8 @@
 
 #include "platform/files.h"
 
+#include <fmt/core.h>
+
 #include <cerrno>
 #include <set>
 
@@ -17,10 +19,25 @@ namespace {
 
 fs::path PathArgument(const FunctionCall& call, std::size_t index) { return LocalPath(call.TextOrVariable(index)); }
 
-/// Without a final separator, which would make the system follow a link.
+/// Without a final separator or ".", either of which would make the system follow a link. A "." of its own stays.
 fs::path FolderArgument(const FunctionCall& call, std::size_t index) {
-  const fs::path folder = PathArgument(call, index);
-  return folder.has_filename() ? folder : folder.has_relative_path() ? folder.parent_path() : fs::path();
+  fs::path folder = PathArgument(call, index);
+  while (folder.has_relative_path()) {
+    if (folder.filename() != "." && folder.has_filename()) return folder;
+    if (!folder.has_parent_path()) return folder;
+    folder = folder.parent_path();
+  }
+  return {};
+}
+
+bool IsLink(const fs::path& folder) {
+  std::error_code ignored;
+  return fs::is_symlink(folder, ignored);
+}
+
+/// What a link leads to is not the link's own: it is left alone, and the report says so.
+Exception LinkLeftAlone(const fs::path& link, std::string_view done) {
+  return Exception(fmt::format("{} is a link: {}", link.native(), done));
 }
 
 void CreateFolderOf(const fs::path& file) {
@@ -145,8 +162,7 @@ std::string XCopyDir(const FunctionCall& call) {
     if (!DirectoryExists(source)) throw Exception("SourceDir (" + call.TextOrVariable(0) + ") does not exist.");
     if (target.empty()) throw Exception("TargetDir () does not exist.");
     ForceDirectories(target);
-    // As for deletedir, what a link leads to is not the link's own.
-    if (std::error_code ignored; fs::is_symlink(source, ignored)) return;
+    if (IsLink(source)) throw LinkLeftAlone(source, "what it leads to is not moved.");
     for (const FolderEntry& entry : ListFolder(source)) {
       attempt(entry.name, [&] { MoveEntry(entry, source / entry.name, target / entry.name); });
     }
@@ -159,7 +175,11 @@ std::string DeleteDir(const FunctionCall& call) {
     const fs::path folder = FolderArgument(call, 0);
     std::error_code ignored;
     if (!DirectoryExists(folder)) return;
-    if (!fs::is_symlink(folder, ignored)) DeleteFilesFromFolder(folder / "*.*");
+    if (IsLink(folder)) {
+      fs::remove(folder, ignored);
+      throw LinkLeftAlone(folder, "it is removed, and what it leads to is left alone.");
+    }
+    DeleteFilesFromFolder(folder / "*.*");
     fs::remove(folder, ignored);
   });
 }

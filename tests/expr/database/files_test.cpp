@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "script_fixture.h"
 
 namespace rvx::test {
@@ -75,6 +77,26 @@ TEST_P(FileFunctions, FoldersAreMovedAndDeletedWithoutFollowingLinks) {
   Script("deletedir({moved\\sub})\ndeletedir({moved\\})\ndeletedir({shortcut\\})");
   EXPECT_FALSE(fs::exists("moved"));
   EXPECT_TRUE(FileExists("outside/precious"));
+}
+
+TEST_P(FileFunctions, ALinkSpelledWithAFinalDotIsStillALink) {
+  ForceDirectories("outside");
+  WriteFile("outside/precious", "");
+  auto logged = [&, seen = std::size_t{0}]() mutable {
+    const std::string log = client.Log();
+    return log.substr(std::exchange(seen, log.size()));
+  };
+  for (const std::string spelling : {"shortcut/.", "shortcut\\.", "shortcut/./", "shortcut\\.\\"}) {
+    SCOPED_TRACE(spelling);
+    fs::create_directory_symlink("outside", "shortcut");
+    Script("xcopydir({" + spelling + "}, {taken})");
+    EXPECT_TRUE(FileExists("outside/precious"));
+    EXPECT_THAT(logged(), HasSubstr("XCopyDir Error : shortcut is a link"));
+    Script("deletedir({" + spelling + "})");
+    EXPECT_TRUE(FileExists("outside/precious"));
+    EXPECT_THAT(logged(), HasSubstr("DeleteDir Error : shortcut is a link"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status("shortcut")));
+  }
 }
 
 }  // namespace
