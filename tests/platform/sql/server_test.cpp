@@ -4,6 +4,7 @@
 
 #include <future>
 #include <thread>
+#include <tuple>
 
 #include "platform/sql/driver_fixture.h"
 #include "support/database_server.h"
@@ -117,6 +118,36 @@ TEST(ServerRestart, LosesOldConnectionsAndAcceptsNewOnes) {
     EXPECT_EQ(SqlErrorOf([&] { driver->Execute("delete from item"); }).cause(), SqlError::Cause::NotConnected);
     EXPECT_EQ(database.Value("select id from item"), "1");
   }
+}
+
+// The connection keeps the statement prepared, and the server tells of the new column only once it has run it.
+TEST(MariaDb, AStatementThatMeetsItsTableChangedIsRunAgainOnlyWhenItReads) {
+  TestDatabase database(Engine::MariaDb);
+  database.Run(
+      "create table rp (id integer primary key); create table calls (v integer); insert into rp values (1), (2);"
+      "DELIMITER //\ncreate function rlogf(v integer) returns integer modifies sql data "
+      "begin insert into calls values (v); return v; end //\nDELIMITER ;\n");
+  const auto driver = database.Connect();
+  const std::string read = "select rp.* from rp where id = :v";
+  const std::string logged = "select rlogf(:v), rp.* from rp where id = 1";
+  const std::string insert = "insert into rp (id) values (:v) returning *";
+  const std::string remove = "delete from rp where id = :v returning *";
+  const auto run = [&](const std::string& sql, int v) { return driver->Execute(sql, {{SqlValue::Number(v)}}); };
+  for (const std::string& sql : {read, logged, insert, remove}) run(sql, 0);
+  database.Run("alter table rp add column extra integer");
+
+  EXPECT_THAT(RowTexts(run(read, 1)), ElementsAre("1|NULL"));
+  for (const auto& [sql, v, changed] : {std::tuple{logged, 2, "select count(*) from calls where v = 2"},
+                                        {insert, 3, "select count(*) from rp where id = 3"},
+                                        {remove, 2, "select count(*) from rp where id <= 2"}}) {
+    SCOPED_TRACE(sql);
+    const SqlError error = SqlErrorOf([&] { run(sql, v); });
+    EXPECT_THAT(error.what(), HasSubstr("may have run"));
+    EXPECT_FALSE(error.ConnectionLost());
+    EXPECT_EQ(database.Value(changed), "1");
+  }
+  EXPECT_THAT(RowTexts(run(logged, 4)), ElementsAre("4|1|NULL"));
+  EXPECT_EQ(database.Value("select count(*) from calls where v = 4"), "1");
 }
 
 TEST(Postgres, UsesTheLoginSchemaAndReadsDatesWithTheDayFirst) {
