@@ -4,7 +4,6 @@
 
 #include <future>
 #include <thread>
-#include <tuple>
 
 #include "platform/sql/driver_fixture.h"
 #include "support/database_server.h"
@@ -137,14 +136,20 @@ TEST(MariaDb, AStatementThatMeetsItsTableChangedIsRunAgainOnlyWhenItReads) {
   database.Run("alter table rp add column extra integer");
 
   EXPECT_THAT(RowTexts(run(read, 1)), ElementsAre("1|NULL"));
-  for (const auto& [sql, v, changed] : {std::tuple{logged, 2, "select count(*) from calls where v = 2"},
-                                        {insert, 3, "select count(*) from rp where id = 3"},
-                                        {remove, 2, "select count(*) from rp where id <= 2"}}) {
-    SCOPED_TRACE(sql);
-    const SqlError error = SqlErrorOf([&] { run(sql, v); });
+  const struct {
+    std::string sql;
+    int v;
+    /// Reads 1 once the statement has run.
+    const char* changed;
+  } writes[] = {{logged, 2, "select count(*) from calls where v = 2"},
+                {insert, 3, "select count(*) from rp where id = 3"},
+                {remove, 2, "select count(*) from rp where id <= 2"}};
+  for (const auto& write : writes) {
+    SCOPED_TRACE(write.sql);
+    const SqlError error = SqlErrorOf([&] { run(write.sql, write.v); });
     EXPECT_THAT(error.what(), HasSubstr("may have run"));
     EXPECT_FALSE(error.ConnectionLost());
-    EXPECT_EQ(database.Value(changed), "1");
+    EXPECT_EQ(database.Value(write.changed), "1");
   }
   EXPECT_THAT(RowTexts(run(logged, 4)), ElementsAre("4|1|NULL"));
   EXPECT_EQ(database.Value("select count(*) from calls where v = 4"), "1");
