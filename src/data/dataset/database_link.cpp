@@ -66,9 +66,7 @@ bool DatabaseLink::Recovered(const Exception& error, Effect effect) {
 
 bool DatabaseLink::Reconnect() { return connection.ReConnectToDatabase && connection.ReConnectToDatabase(); }
 
-Effect DatabaseLink::EffectOf(const Command& command) const {
-  return rvx::EffectOf(command.text(), SqlSyntaxOf(connection.DbType));
-}
+Effect DatabaseLink::EffectOf(const Command& command) const { return rvx::EffectOf(command.text(), connection.DbType); }
 
 std::string DatabaseLink::Literal(std::string_view text) const { return SqlLiteral(connection.DbType, text); }
 

@@ -9,10 +9,10 @@
 
 #include "data/command.h"
 #include "data/connection.h"
-#include "data/dataset/statement_effect.h"
 #include "foundation/session.h"
 #include "platform/error.h"
 #include "platform/sql/sql_result.h"
+#include "platform/sql/statement_effect.h"
 #include "platform/stopwatch.h"
 
 namespace rvx {

@@ -50,6 +50,14 @@ std::size_t DollarQuotedSize(std::string_view text) {
   return SizeThrough(text, text.substr(0, tag_size), tag_size);
 }
 
+/// The server runs the body of "/*!", "/*!50100", "/*M!" or "/*M!100100", so only those marks are a comment. Its end
+/// reads as code that does nothing.
+std::size_t MySqlCommentSize(std::string_view text) {
+  const std::size_t mark = text.starts_with("/*!") ? 3 : text.starts_with("/*M!") ? 4 : 0;
+  if (mark == 0) return SizeThrough(text, "*/", 2);
+  return std::find_if_not(text.begin() + mark, text.end(), IsDigit) - text.begin();
+}
+
 bool EndsWithEscapePrefix(std::string_view code) {
   return EndsWithText(code, "e") && (code.size() == 1 || !IsSqlNameCharacter(code[code.size() - 2]));
 }
@@ -82,6 +90,7 @@ std::optional<SqlSpan> SpanAt(std::string_view sql, std::size_t offset, SqlSynta
       return span(Kind::Comment, SizeThrough(rest, "\n", 2));
     case '/':
       if (!rest.starts_with("/*")) return std::nullopt;
+      if (mysql) return span(Kind::Comment, MySqlCommentSize(rest));
       return span(Kind::Comment, postgres ? NestedCommentSize(rest) : SizeThrough(rest, "*/", 2));
     default:
       return std::nullopt;

@@ -17,7 +17,8 @@ enum class SqlSyntax {
   Standard,
   /// E'...' and $tag$...$tag$ literals, and comments that nest.
   Postgres,
-  /// "\" escapes in literals, "..." literals, `names`, "#" comments.
+  /// "\" escapes in literals, "..." literals, `names`, "#" comments, and "/*!" and "/*M!" comments whose body is
+  /// code.
   MySql,
   /// [names], as on MS SQL Server and Access.
   Bracketed,

@@ -1,5 +1,7 @@
 // The dataset on real databases, directly and buffered.
 
+#include <fmt/format.h>
+
 #include <future>
 #include <tuple>
 
@@ -153,22 +155,37 @@ TEST_P(DatasetOnServer, OnlyAStatementThatCannotWriteIsRepeatedAfterALossInFligh
   };
   std::vector<Case> cases;
   if (OnPostgres()) {
-    db.Run(
-        "create sequence bumps;"
-        "create function bump() returns bigint language plpgsql as "
-        "$$ declare n bigint := nextval('bumps'); begin perform pg_sleep(0.5); return n; end $$;");
-    cases = {{"select count(*) from item, (select pg_sleep(0.5)) as pause", "", "", true},
+    db.Run("create sequence bumps;");
+    // Named like functions of other kinds, or an overload of one of the database's own: each draws a number.
+    for (const char* name : {"bump", "day", "iif", "length"}) {
+      db.Run(
+          fmt::format("create function {}(i int default 0) returns bigint language plpgsql as "
+                      "$$ declare n bigint := nextval('bumps'); begin perform pg_sleep(0.5); return n; end $$;",
+                      name));
+    }
+    cases = {{"select count(*) from item, (select pg_catalog.pg_sleep(0.5)) as pause", "", "", true},
              {"select nextval('bumps'), pg_sleep(0.5)", "select last_value from bumps", "1"},
-             {"select bump()", "select last_value from bumps", "2"}};
+             {"select bump()", "select last_value from bumps", "2"},
+             {"select day(1)", "select last_value from bumps", "3"},
+             {"select iif(1)", "select last_value from bumps", "4"},
+             {"select length(1)", "select last_value from bumps", "5"},
+             {"select 1; do $$ begin perform bump(); end $$", "select last_value from bumps", "6"}};
   } else {
-    db.Run(
-        "create sequence bumps nocache;"
-        "create table bumped (id integer) engine=MyISAM;"
-        "DELIMITER //\ncreate function bump(i integer) returns integer modifies sql data "
-        "begin insert into bumped values (i); return sleep(0.5); end //\nDELIMITER ;\n");
+    db.Run("create sequence bumps nocache; create table bumped (id integer) engine=MyISAM;");
+    for (const char* name : {"bump", "initcap", "split_part"}) {
+      db.Run(
+          fmt::format("DELIMITER //\ncreate function {}(i integer) returns integer modifies sql data "
+                      "begin insert into bumped values (i); return sleep(0.5); end //\nDELIMITER ;\n",
+                      name));
+    }
     cases = {{"select sleep(0.5)", "", "", true},
              {"select nextval(bumps), sleep(0.5)", "select next_not_cached_value from bumps", "2"},
-             {"select bump(1)", "select count(*) from bumped", "1"}};
+             {"select bump(1)", "select count(*) from bumped", "1"},
+             {"select initcap(1)", "select count(*) from bumped", "2"},
+             {"select split_part(1)", "select count(*) from bumped", "3"},
+             {"select 1 /*! , bump(1) */", "select count(*) from bumped", "4"},
+             {"select 1 /*!100000 , bump(1) */", "select count(*) from bumped", "5"},
+             {"select 1 /*M! , bump(1) */", "select count(*) from bumped", "6"}};
   }
   // Asleep, the statement has had its effect.
   const std::string asleep =

@@ -119,6 +119,42 @@ TEST(ServerRestart, LosesOldConnectionsAndAcceptsNewOnes) {
   }
 }
 
+// The connection keeps the statement prepared, and the server tells of the new column only once it has run it.
+TEST(MariaDb, AStatementThatMeetsItsTableChangedIsRunAgainOnlyWhenItReads) {
+  TestDatabase database(Engine::MariaDb);
+  database.Run(
+      "create table rp (id integer primary key); create table calls (v integer); insert into rp values (1), (2);"
+      "DELIMITER //\ncreate function rlogf(v integer) returns integer modifies sql data "
+      "begin insert into calls values (v); return v; end //\nDELIMITER ;\n");
+  const auto driver = database.Connect();
+  const std::string read = "select rp.* from rp where id = :v";
+  const std::string logged = "select rlogf(:v), rp.* from rp where id = 1";
+  const std::string insert = "insert into rp (id) values (:v) returning *";
+  const std::string remove = "delete from rp where id = :v returning *";
+  const auto run = [&](const std::string& sql, int v) { return driver->Execute(sql, {{SqlValue::Number(v)}}); };
+  for (const std::string& sql : {read, logged, insert, remove}) run(sql, 0);
+  database.Run("alter table rp add column extra integer");
+
+  EXPECT_THAT(RowTexts(run(read, 1)), ElementsAre("1|NULL"));
+  const struct {
+    std::string sql;
+    int v;
+    /// Reads 1 once the statement has run.
+    const char* changed;
+  } writes[] = {{logged, 2, "select count(*) from calls where v = 2"},
+                {insert, 3, "select count(*) from rp where id = 3"},
+                {remove, 2, "select count(*) from rp where id <= 2"}};
+  for (const auto& write : writes) {
+    SCOPED_TRACE(write.sql);
+    const SqlError error = SqlErrorOf([&] { run(write.sql, write.v); });
+    EXPECT_THAT(error.what(), HasSubstr("may have run"));
+    EXPECT_FALSE(error.ConnectionLost());
+    EXPECT_EQ(database.Value(write.changed), "1");
+  }
+  EXPECT_THAT(RowTexts(run(logged, 4)), ElementsAre("4|1|NULL"));
+  EXPECT_EQ(database.Value("select count(*) from calls where v = 4"), "1");
+}
+
 TEST(Postgres, UsesTheLoginSchemaAndReadsDatesWithTheDayFirst) {
   TestDatabase database(Engine::Postgres);
   database.Run("create schema books; create table books.entry (day date, body bytea, note text, done boolean)");

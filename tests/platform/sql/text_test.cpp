@@ -19,6 +19,7 @@ TEST(SqlScanner, FindsParametersOutsideLiteralsAndCommentsOfEachSyntax) {
       {SqlSyntax::Standard, "x := :a::int, '\\', :b, ':open", "a,b"},
       {SqlSyntax::Postgres, "E'\\' :x', date'\\', :a, $q$ $$ :y $q$, /* /* */ :z */ v[1:2], a$b$ :b", "a,b"},
       {SqlSyntax::MySql, "'\\' :x', \"\\\" :y\", `:z`, 1--:a # :w\n:b", "a,b"},
+      {SqlSyntax::MySql, "/* :x */ /*! :a */ /*!50100 :b */ /*M!100100 ':y' :c */ /*+ :z */", "a,b,c"},
       {SqlSyntax::Bracketed, "[it's :x] = :a, #temp :b", "a,b"},
   };
   for (const auto& [syntax, sql, names] : cases) {

@@ -12,6 +12,7 @@
 #include "platform/sql/adapters/adapters.h"
 #include "platform/sql/adapters/basic_driver.h"
 #include "platform/sql/adapters/mariadb_result.h"
+#include "platform/sql/statement_effect.h"
 
 namespace rvx {
 namespace {
@@ -170,9 +171,14 @@ SqlResult MariaDbDriver::Send(std::string_view sql, SqlValues values) {
   try {
     return SendBound(text, values);
   } catch (const SqlError& error) {
-    // The columns of a query have changed since it was prepared.
+    // The columns of its answer have changed since it was prepared, which the client library finds out only after
+    // the server has run it. The statement is closed by now, and is prepared anew if it is sent again.
     if (error.code() != CR_NEW_STMT_METADATA) throw;
-    return SendBound(text, values);
+    if (EffectOf(text, "mysql") == Effect::Reads) return SendBound(text, values);
+    throw SqlError(fmt::format("A table changed under the statement, whose answer could not be read. The statement "
+                               "may have run, so it was not sent again: {}",
+                               error.what()),
+                   SqlError::Cause::Refused, error.code());
   }
 }
 

@@ -1,0 +1,91 @@
+#include "platform/sql/statement_effect.h"
+
+#include <gmock/gmock.h>
+
+namespace rvx::test {
+namespace {
+
+constexpr const char* kKinds[] = {"postgre", "mysql", "mariadb", "ms sql", "access", "oracle"};
+
+struct Case {
+  const char* kind;
+  const char* sql;
+};
+
+void Expect(Effect effect, std::initializer_list<Case> cases) {
+  for (const auto& [kind, sql] : cases) EXPECT_EQ(EffectOf(sql, kind), effect) << kind << ": " << sql;
+}
+
+void ExpectOfEveryKind(Effect effect, std::initializer_list<const char*> statements) {
+  for (const char* kind : kKinds) {
+    for (const char* sql : statements) EXPECT_EQ(EffectOf(sql, kind), effect) << kind << ": " << sql;
+  }
+}
+
+TEST(StatementEffect, ASelectOfTheKindsOwnHarmlessFunctionsReads) {
+  ExpectOfEveryKind(Effect::Reads, {"select * from ledger", "/* set */ select 'into' from ledger for update",
+                                    "select a from ledger where a in (1, 2) and not exists (select 1);",
+                                    "with recent as (select * from t) select count(*) from recent", "show tables"});
+  Expect(Effect::Reads,
+         {{"postgre", "Select COUNT (*), now(), row_number() over (partition by a order by b) from ledger"},
+          {"postgre",
+           "select coalesce(a, 0), cast(b as numeric(10, 2)), substring(c from 1 for 2), "
+           "trim(both from d), greatest(a, b), extract(year from e) from t"},
+          {"PostgreSQL",
+           "select x::numeric(12,2), count(*) filter (where a > 0), pg_catalog.pg_sleep(1), "
+           "pg_catalog.length(n) from t"},
+          {"mysql", "Select sysdate() as sdt, max(a) from t"},
+          {"mysql", "select date_format(d, '%Y'), ifnull(a, 'nextval(s)'), initcap from t -- f(1)"},
+          {"mysql", "select count(*), cast(a as binary(4)), sleep(1) from t /* f(1) */ /*+ f(1) */"},
+          {"mariadb", "select 1 /*!50100 , lower('a') */, concat(a, b) from t"},
+          {"ms sql", "SELECT GETDATE()as [sdt]"},
+          {"ms sql", "select top (5) len(a), iif(a > 1, 1, 0) from dual with(nolock)"},
+          {"access", "select iif(a > 1, 1, 0), nz(b, 0), format(now(), 'yyyy'), mid(c, 1, 2) from t"},
+          {"oracle", "select nvl(a, 0), to_char(sysdate, 'yyyy'), initcap(b), decode(a, 1, 'x') from dual"},
+          {"oracle", "select a from t minus select cast(a as number(10)) from u"}});
+}
+
+TEST(StatementEffect, ACallOfAnyOtherFunctionOrAWriteDoesNot) {
+  ExpectOfEveryKind(Effect::Writes, {"select f(i) from t", "select count(*), post_entry(a) from t where a > 0",
+                                     "select * from ledger where a = audit (1)", "select pkg.f(1) from dual",
+                                     "select s.nextval from dual", "select next value for s", "select a into b from t",
+                                     "with n as (insert into ledger values (1) returning a) select * from n",
+                                     "with n as (update ledger set a = 1 returning a) select * from n",
+                                     "select 1; truncate t", "select 1; drop table t", "update ledger set a = a + 1",
+                                     "insert into ledger values (1)", "call post()", "  "});
+  Expect(Effect::Writes,
+         {// On PostgreSQL a user's overload takes every call with arguments that it fits better.
+          {"postgre", "select nextval('ledger_seq')"},
+          {"postgre", "select setval('s', 1), count(*) from t"},
+          {"postgre", "select length(1)"},
+          {"postgre", "select lower(name), pg_sleep(1) from t"},
+          {"postgre", "select count(a) from t"},
+          {"postgre", "select day(1), iif(1)"},
+          {"postgre", "select top(1), number(1), nvl(a, 0)"},
+          {"postgre", "select public.length(1), pg_catalog.f(1)"},
+          {"postgre", "select \"length\"(1)"},
+          {"postgre", "select * from generate_series(1, 3)"},
+          {"postgre", "select 1; do $$ begin perform f(); end $$"},
+          {"mysql", "select nextval(s)"},
+          {"mysql", "select `f`(1)"},
+          {"mysql", "select get_lock('x', 1), last_insert_id(5)"},
+          {"mysql", "select initcap(v)"},
+          {"mariadb", "select split_part(v)"},
+          {"mariadb", "select nvl(a, 0)"},
+          // Without its parenthesis next to it, the name is that of a user's function.
+          {"mysql", "select count (*) from t"},
+          {"mariadb", "select 1 /*! , ins(1) */"},
+          {"mariadb", "select 1 /*!100000 , ins(1) */"},
+          {"mariadb", "select 1 /*M! , ins(1) */"},
+          {"mariadb", "select 1 /*M!100000 , ins(1) */"},
+          {"ms sql", "select dbo.f(1), [f](1)"},
+          {"ms sql", "select initcap(a)"},
+          {"access", "select nextval(a), split_part(a)"},
+          {"oracle", "select iif(a, 1, 0), nz(a) from dual"},
+          {"oracle", "select gen_id(g, 1) from rdb$database"},
+          // No function of a kind that is not known can be trusted.
+          {"sybase", "select lower(a) from t"}});
+}
+
+}  // namespace
+}  // namespace rvx::test
