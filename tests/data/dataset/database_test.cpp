@@ -1,5 +1,7 @@
 // The dataset on real databases, directly and buffered.
 
+#include <fmt/format.h>
+
 #include <future>
 #include <tuple>
 
@@ -233,6 +235,35 @@ TEST_F(DatasetFixture, TheAdoFormSendsANumberWithEveryDigit) {
   }
   x->AssignParam(0, "12,5", "n");
   EXPECT_THAT(ErrorOf([&] { x->open(); }), HasSubstr("12,5"));
+}
+
+// That form reads a number into a double, so only what a double holds can be found: up to 15 digits, or 17 of the
+// double's own.
+TEST_F(DatasetFixture, TheBufferedAdoFormSendsTheShortestTextOfItsNumbers) {
+  TestDatabase db(Engine::Odbc);
+  const StringList numbers = {"0.1",
+                              "-0.3",
+                              "99.99",
+                              "0.07",
+                              "12345678901234.56",
+                              "-12345678901234.56",
+                              "7000000000000000000000000000000000000",
+                              "1e-10",
+                              "2.5",
+                              "9007199254740993"};
+  db.Run("create table amount (id integer, n numeric(60,20));");
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    db.Run(fmt::format("insert into amount values ({}, {});", i, numbers[i]));
+  }
+  Connect("postgre", db.login());
+  for (const bool buffered : {false, true}) {
+    const auto x = Dataset(buffered);
+    SetStatement(*x, "select id from amount where n = :n");
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      x->AssignParam(0, numbers[i], "n");
+      EXPECT_EQ(Join(OpenRows(*x), ","), std::to_string(i)) << numbers[i] << (buffered ? " buffered" : "");
+    }
+  }
 }
 
 TEST_F(DatasetFixture, AValueTooLargeForMariaDbIsRefusedWithItsCause) {

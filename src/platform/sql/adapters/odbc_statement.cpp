@@ -68,11 +68,21 @@ void OdbcStatement::BindInput(const SqlValue& value) {
       return Bind(SQL_C_CHAR, SQL_TYPE_TIMESTAMP, 23, 3, bytes, size);
     case SqlValue::Kind::Number:
       if (WholeNumber(value)) return Bind(SQL_C_CHAR, SQL_DECIMAL, 19, 0, bytes, size);
-      parameter.real = RealNumber(value);
-      return Bind(SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &parameter.real, 0);
+      return BindDecimal(SqlValue::Number(RealNumber(value)).bytes);
     default:
       return Bind(SQL_C_CHAR, SQL_VARCHAR, 1, 0, bytes, 0);
   }
+}
+
+/// A driver sends a double with 17 digits, and a decimal column compares them all: 0.1 would not find 0.1.
+void OdbcStatement::BindDecimal(std::string digits) {
+  Parameter& parameter = parameters_.back();
+  parameter.bytes = std::move(digits);
+  parameter.size = static_cast<SQLLEN>(parameter.bytes.size());
+  const auto point = parameter.bytes.find('.');
+  const auto scale = static_cast<SQLSMALLINT>(point == std::string::npos ? 0 : parameter.bytes.size() - point - 1);
+  const auto precision = static_cast<SQLULEN>(std::ranges::count_if(parameter.bytes, IsDigit));
+  Bind(SQL_C_CHAR, SQL_DECIMAL, precision, scale, parameter.bytes.data(), parameter.size);
 }
 
 void OdbcStatement::BindOutput() {
