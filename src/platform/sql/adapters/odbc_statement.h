@@ -28,11 +28,11 @@ class OdbcStatement {
     SQLSMALLINT direction = SQL_PARAM_INPUT;
     WideText text;
     std::string bytes;
+    double real = 0;
     SQLLEN size = 0;
   };
 
-  /// `digits` without an exponent.
-  void BindDecimal(std::string digits);
+  void BindReal(double number);
   void Bind(SQLSMALLINT c_type, SQLSMALLINT sql_type, SQLULEN precision, SQLSMALLINT scale, void* data, SQLLEN room);
   SqlColumn DescribeColumn(SQLUSMALLINT number) const;
   std::optional<std::string> ReadCell(SQLUSMALLINT number, TFieldType type) const;
