@@ -37,6 +37,8 @@ struct TConnection {
   std::string ConnectionName;
   /// The login: a user, and for some kinds a database and a schema, each after a "\".
   std::string ProjectName;
+  /// `dbuser` in the case that the settings write it, which names the password file first. ProjectName is lowered.
+  std::string DbUser;
   /// "ms sql", "oracle", "mysql", "mariadb", "postgre" or "access". MariaDB reads "mysql" once it is connected.
   std::string DbType;
   /// "dbx" or "ado".

@@ -37,7 +37,8 @@ void TPConnect::AddConnection(std::string_view ConnectionName) {
   Connection = GetConnectionRecord(ConnectionName);
   if (Connection == nullptr) {
     TConnection& record = NewRecord(ConnectionName);
-    record.ProjectName = LowerCase(text("dbuser"));
+    record.DbUser = text("dbuser");
+    record.ProjectName = LowerCase(record.DbUser);
     record.DbType = LowerCase(text("db"));
     record.MsDBverno = Trim(text("version"));
     record.DbName = LowerCase(text("dbcon"));

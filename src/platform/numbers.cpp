@@ -28,13 +28,21 @@ struct Decimal {
 
 void DropTrailing(char digit, std::string& digits) { digits.erase(digits.find_last_not_of(digit) + 1); }
 
-Decimal ToDecimal(double value) {
+/// With `precision` significant digits, or else the fewest that read back as `value`.
+Decimal ToDecimal(double value, std::optional<int> precision = kPrecision) {
   char text[32] = {};  // d.dddddddddddddde+dd
-  std::to_chars(text, text + sizeof text - 1, std::fabs(value), std::chars_format::scientific, kPrecision - 1);
-  Decimal number{.negative = value < 0, .digits = std::string(text + 1, kPrecision)};
-  number.digits.front() = text[0];
-  number.point = static_cast<int>(std::strtol(text + kPrecision + 2, nullptr, 10)) + 1;
+  const double size = std::fabs(value);
+  char* const end = text + sizeof text - 1;
+  const auto [written_end, error] = precision
+                                        ? std::to_chars(text, end, size, std::chars_format::scientific, *precision - 1)
+                                        : std::to_chars(text, end, size, std::chars_format::scientific);
+  std::string_view written(text, written_end);
+  written = written.substr(0, written.find('e'));
+  Decimal number{.negative = value < 0, .digits = std::string(written.substr(0, 1))};
+  if (written.size() > 2) number.digits += written.substr(2);
+  number.point = static_cast<int>(std::strtol(text + written.size() + 1, nullptr, 10)) + 1;
   DropTrailing('0', number.digits);
+  if (number.digits.empty()) number.point = 0;
   return number;
 }
 
@@ -129,6 +137,11 @@ std::string FloatToStr(double value, const TFormatSettings& settings) {
   if (exponent >= -5 && exponent < kPrecision) return PlainForm(number, 0, settings.DecimalSeparator);
   number.point = 1;
   return fmt::format("{}E{}", PlainForm(number, 0, settings.DecimalSeparator), exponent);
+}
+
+std::string ShortestPlainText(double value) {
+  if (!std::isfinite(value)) return NonFiniteForm(value);
+  return PlainForm(ToDecimal(value, std::nullopt), 0, '.');
 }
 
 std::string CurrToStr(double value, const TFormatSettings& settings) {

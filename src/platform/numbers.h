@@ -23,6 +23,8 @@ double StrToFloat(std::string_view text, const TFormatSettings& settings = Forma
 
 /// The shortest form with up to 15 significant digits: "12", "0.5", "1E15", "1.5E-7".
 std::string FloatToStr(double value, const TFormatSettings& settings = FormatSettings());
+/// The fewest digits that read back as `value`, with "." and without an exponent: 7e36 gives 7 and 36 zeros.
+std::string ShortestPlainText(double value);
 /// The currency form: rounded to four decimals, without trailing zeros or an exponent.
 std::string CurrToStr(double value, const TFormatSettings& settings = FormatSettings());
 /// Exactly `decimals` decimals, with halves of the 15-digit form rounded away from zero: 1.005 gives "1.01".

@@ -18,6 +18,20 @@ TEST(Numbers, WritesFifteenSignificantDigits) {
   EXPECT_EQ(CurrToStr(0), "0");
 }
 
+TEST(Numbers, WritesTheFewestDigitsThatReadBackAsTheSameNumberWithoutAnExponent) {
+  const std::pair<double, const char*> cases[] = {
+      {-0.0, "0"},
+      {0.1, "0.1"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {-12345678901234.56, "-12345678901234.56"},
+      {7e36, "7000000000000000000000000000000000000"},
+      {1e-10, "0.0000000001"},
+      {9007199254740993.0, "9007199254740992"},
+      {-2.5, "-2.5"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(ShortestPlainText(value), text);
+}
+
 TEST(Numbers, RoundsOnDecimalDigits) {
   const struct {
     double value;

@@ -62,11 +62,22 @@ std::string DefaultPassword(const TGeneralFunctions& gf) {
   return gf.LocalProps.Child("defaultpwd") ? gf.GetRegistry("defaultpwd") : "zqx";
 }
 
-/// The user's file, named in any case: the user's name reaches us in lower case, and the file may have been named on a
-/// system that ignores case. A name of the same case comes first, and of the others the first in order.
-std::optional<fs::path> FindPasswordFile(const fs::path& folder, const std::string& user) {
+/// `user` as the settings write it: the whole of `dbuser` or its part before the first "\".
+std::string AsWritten(const TConnection& connection, const std::string& user) {
+  const std::string& written = connection.DbUser;
+  const std::string part = written.substr(0, written.find('\\'));
+  if (LowerCase(written) == user) return written;
+  return LowerCase(part) == user ? part : user;
+}
+
+/// The user's file, named in any case, for a name may have been written on a system that ignores case. The name as the
+/// settings write it comes first, then in lower case, then of the others the first in order.
+std::optional<fs::path> FindPasswordFile(const fs::path& folder, const TConnection& connection,
+                                         const std::string& user) {
+  for (const std::string& name : {AsWritten(connection, user), user}) {
+    if (FileExists(folder / (name + ".pwd"))) return folder / (name + ".pwd");
+  }
   const std::string name = user + ".pwd";
-  if (FileExists(folder / name)) return folder / name;
   std::optional<std::string> found;
   for (const FolderEntry& entry : ListFolder(folder)) {
     if (!entry.is_folder && SameText(entry.name, name) && (!found || entry.name < *found)) found = entry.name;
@@ -75,8 +86,8 @@ std::optional<fs::path> FindPasswordFile(const fs::path& folder, const std::stri
   return folder / *found;
 }
 
-std::optional<std::string> PasswordFile(const TGeneralFunctions& gf, const std::string& user) {
-  const std::optional<fs::path> file = FindPasswordFile(LocalPath(gf.exepath), user);
+std::optional<std::string> PasswordFile(const TDBManager& dbm, const std::string& user) {
+  const std::optional<fs::path> file = FindPasswordFile(LocalPath(dbm.gf->exepath), *dbm.Connection, user);
   if (!file) return std::nullopt;
   return Trim(WithoutByteOrderMark(ReadFile(*file)));
 }
@@ -90,10 +101,10 @@ std::string FindLoginPassword(TDBManager& dbm, const std::string& user) {
   const TConnection& connection = *dbm.Connection;
   if (IsManagerTool(gf)) return connection.PWord;
   if (gf.IsService && connection.DbType != "postgre") {
-    dbm.dbpwd = gf.ConnectRestDll ? PasswordFile(gf, user).value_or("") : connection.PWord;
+    dbm.dbpwd = gf.ConnectRestDll ? PasswordFile(dbm, user).value_or("") : connection.PWord;
     return dbm.dbpwd.empty() ? DefaultPassword(gf) : Unscramble(dbm.dbpwd);
   }
-  if (const auto stored = PasswordFile(gf, user)) return stored->empty() ? "" : Unscramble(*stored);
+  if (const auto stored = PasswordFile(dbm, user)) return stored->empty() ? "" : Unscramble(*stored);
   return IsDigits(connection.PWord) ? Unscramble(connection.PWord) : DefaultPassword(gf);
 }
 

@@ -2,11 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <array>
-#include <charconv>
 #include <cmath>
 
 #include "platform/error.h"
+#include "platform/numbers.h"
 #include "platform/strings.h"
 
 namespace rvx {
@@ -43,9 +42,8 @@ std::optional<TimeOfDay> ParseTime(std::string_view text) {
 
 SqlValue SqlValue::Number(double number) {
   if (!std::isfinite(number)) throw EConvertError("A number for the database must be finite");
-  std::array<char, 400> text{};
-  const auto written = std::to_chars(text.begin(), text.end(), number == 0 ? 0.0 : number, std::chars_format::fixed);
-  return {Kind::Number, std::string(text.data(), written.ptr)};
+  // A fixed form would spell out every binary digit of a large number: 7e36 as 6999999999999999559074698669743669248.
+  return {Kind::Number, ShortestPlainText(number)};
 }
 
 SqlValue SqlValue::DateTime(TDateTime value) { return {Kind::DateTime, SqlDateTimeText(value)}; }

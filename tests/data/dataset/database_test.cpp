@@ -252,6 +252,29 @@ TEST_F(DatasetFixture, TheAdoFormSendsANumberWithEveryDigit) {
   EXPECT_THAT(ErrorOf([&] { x->open(); }), HasSubstr("12,5"));
 }
 
+// The buffered form reads a number into a double, so it finds only what a double holds: up to 15 digits, or the
+// double's own 17. One of more than 38 digits, wider than some servers' decimals, goes as a double.
+TEST_F(DatasetFixture, TheBufferedAdoFormSendsTheShortestTextOfItsNumbers) {
+  TestDatabase db(Engine::Odbc);
+  const StringList numbers = Split(
+      "0.1 -0.3 99.99 0.07 12345678901234.56 -12345678901234.56 7000000000000000000000000000000000000 1e-10 2.5 "
+      "9007199254740993 1e40",
+      " ");
+  db.Run("create table amount (id integer, n numeric(70,20));");
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    db.Run(fmt::format("insert into amount values ({}, {});", i, numbers[i]));
+  }
+  Connect("postgre", db.login());
+  for (const bool buffered : {false, true}) {
+    const auto x = Dataset(buffered);
+    SetStatement(*x, "select id from amount where n = :n");
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      x->AssignParam(0, numbers[i], "n");
+      EXPECT_EQ(Join(OpenRows(*x), ","), std::to_string(i)) << numbers[i] << (buffered ? " buffered" : "");
+    }
+  }
+}
+
 TEST_F(DatasetFixture, AValueTooLargeForMariaDbIsRefusedWithItsCause) {
   DatabaseServer server(Engine::MariaDb);
   ConnectSql(AdministratorLogin(Engine::MariaDb, server.port()))->Execute("SET GLOBAL max_allowed_packet = 1048576");

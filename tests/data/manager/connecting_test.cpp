@@ -123,12 +123,19 @@ class PasswordFiles : public Connecting {};
 INSTANTIATE_TEST_SUITE_P(On, PasswordFiles, testing::Values(Engine::Postgres, Engine::MariaDb),
                          testing::PrintToStringParamName());
 
-TEST_P(PasswordFiles, AreFoundWhateverTheCaseOfTheirNames) {
+TEST_P(PasswordFiles, AreNamedAsWrittenThenInLowerCaseThenInAnyCase) {
   const std::string name = site.database().name();
-  MoveFile(site.folder() / (name + ".pwd"), site.folder() / (UpperCase(name) + ".pwd"));
-  Replace(site.folder() / "qrapps.xml", "<dbuser>" + name, "<dbuser>" + UpperCase(name));
+  const std::string written = UpperCase(name.substr(0, 1)) + name.substr(1);
+  const auto file = [&](const std::string& user) { return site.folder() / (user + ".pwd"); };
+  Replace(site.folder() / "qrapps.xml", "<dbuser>" + name, "<dbuser>" + written + "\\" + name);
+  MoveFile(file(name), file(written));
+  WriteFile(file(UpperCase(name)), EncryptPwd("not this one"));
   EXPECT_EQ(ConnectError(), "(no error)");
-  WriteFile(site.folder() / (name + ".pwd"), EncryptPwd("not this one"));
+  WriteFile(file(name), EncryptPwd("nor this one"));
+  EXPECT_EQ(ConnectError(), "(no error)");
+  MoveFile(file(written), file(name));
+  EXPECT_EQ(ConnectError(), "(no error)");
+  DeleteFile(file(name));
   EXPECT_THAT(ConnectError(), testing::AnyOf(HasSubstr("password authentication failed"), HasSubstr("Access denied")));
 }
 

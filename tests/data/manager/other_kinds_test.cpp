@@ -124,17 +124,23 @@ TEST_F(OtherKinds, AFileWhoseCodesAllHaveFiveDigitsIsRead) {
   }
 }
 
-TEST_F(OtherKinds, APasswordFileIsFoundWhateverTheCaseOfItsName) {
-  user = "Quarne\\Branch";
-  WriteFile("Quarne.pwd", EncryptPwd("capitals"));
-  Connect("mysql");
-  EXPECT_EQ(Password(), "capitals");
-  WriteFile("QUARNE.PWD", EncryptPwd("upper"));
-  Connect("mysql");
-  EXPECT_EQ(Password(), "upper");
-  WriteFile("quarne.pwd", EncryptPwd("same case"));
-  Connect("mysql");
-  EXPECT_EQ(Password(), "same case");
+TEST_F(OtherKinds, APasswordFileIsNamedAsWrittenThenInLowerCaseThenInAnyCase) {
+  const struct {
+    const char* file;
+    const char* written;
+    const char* user;
+    const char* taken;
+  } cases[] = {{"QUARNE.PWD", "upper", "QuArne\\Branch", "upper"},
+               {"Quarne.pwd", "other", "QuArne\\Branch", "upper"},
+               {"quarne.pwd", "lower", "QuArne\\Branch", "lower"},
+               {"QuArne.pwd", "as written", "QuArne\\Branch", "as written"},
+               {"QuArne.pwd", "as written", "QUARNE", "lower"}};
+  for (const auto& c : cases) {
+    WriteFile(c.file, EncryptPwd(c.written));
+    user = c.user;
+    Connect(rvx::Contains(user, "\\") ? "mysql" : "oracle");
+    EXPECT_EQ(Password(), c.taken) << c.file << " for " << c.user;
+  }
 }
 
 TEST_F(OtherKinds, OracleSkipsAUsedUpNumberAndExplainsItsFailures) {

@@ -167,5 +167,23 @@ TEST(Postgres, UsesTheLoginSchemaAndReadsDatesWithTheDayFirst) {
   EXPECT_THROW(driver->Execute("update entry set note = :cut", {{SqlValue::Text({'a', '\0', 'b'})}}), SqlError);
 }
 
+TEST(Postgres, AStatementThatFailedWhileRunningIsNotRunAgain) {
+  TestDatabase database(Engine::Postgres);
+  database.Run("create sequence s; create table item (id integer, name text); insert into item values (1, 'x');");
+  const auto driver = database.Connect();
+  const std::string divide = "select nextval('s'), 1/(:z + 0*floor(random())::int)";
+  // Enough runs for the statement to be prepared on the server.
+  for (int i = 0; i < 6; ++i) driver->Execute(divide, {{SqlValue::Number(1)}});
+  EXPECT_THAT(SqlErrorOf([&] { driver->Execute(divide, {{SqlValue::Number(0)}}); }).what(), HasSubstr("division"));
+  EXPECT_EQ(database.Value("select last_value from s"), "7");
+
+  // A prepared statement that another session's change leaves with parameters of another type fails once.
+  const std::string select = "select name from item where id = :id";
+  for (int i = 0; i < 6; ++i) EXPECT_THAT(RowTexts(driver->Execute(select, {{SqlValue::Text("1")}})), ElementsAre("x"));
+  database.Run("alter table item alter id type text;");
+  EXPECT_THROW(driver->Execute(select, {{SqlValue::Text("1")}}), SqlError);
+  EXPECT_THAT(RowTexts(driver->Execute(select, {{SqlValue::Text("1")}})), ElementsAre("x"));
+}
+
 }  // namespace
 }  // namespace rvx::test

@@ -10,6 +10,8 @@ namespace {
 
 /// Longer values need the long types.
 constexpr std::size_t kLongestShortValue = 4000;
+/// The widest decimal of some servers.
+constexpr SQLULEN kMostDecimalDigits = 38;
 
 constexpr std::pair<SQLSMALLINT, TFieldType> kFieldTypes[] = {
     {SQL_BIT, ftBoolean},
@@ -68,11 +70,26 @@ void OdbcStatement::BindInput(const SqlValue& value) {
       return Bind(SQL_C_CHAR, SQL_TYPE_TIMESTAMP, 23, 3, bytes, size);
     case SqlValue::Kind::Number:
       if (WholeNumber(value)) return Bind(SQL_C_CHAR, SQL_DECIMAL, 19, 0, bytes, size);
-      parameter.real = RealNumber(value);
-      return Bind(SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &parameter.real, 0);
+      return BindReal(RealNumber(value));
     default:
       return Bind(SQL_C_CHAR, SQL_VARCHAR, 1, 0, bytes, 0);
   }
+}
+
+/// A driver sends a double with 17 digits, and a decimal column compares them all: 0.1 would not find 0.1.
+void OdbcStatement::BindReal(double number) {
+  Parameter& parameter = parameters_.back();
+  parameter.bytes = SqlValue::Number(number).bytes;
+  parameter.size = static_cast<SQLLEN>(parameter.bytes.size());
+  const auto point = parameter.bytes.find('.');
+  const auto scale = static_cast<SQLSMALLINT>(point == std::string::npos ? 0 : parameter.bytes.size() - point - 1);
+  const auto precision = static_cast<SQLULEN>(std::ranges::count_if(parameter.bytes, IsDigit));
+  if (precision <= kMostDecimalDigits) {
+    return Bind(SQL_C_CHAR, SQL_DECIMAL, precision, scale, parameter.bytes.data(), parameter.size);
+  }
+  // No decimal column holds it, and some drivers refuse such a precision.
+  parameter.real = number;
+  Bind(SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &parameter.real, 0);
 }
 
 void OdbcStatement::BindOutput() {

@@ -32,6 +32,7 @@ class OdbcStatement {
     SQLLEN size = 0;
   };
 
+  void BindReal(double number);
   void Bind(SQLSMALLINT c_type, SQLSMALLINT sql_type, SQLULEN precision, SQLSMALLINT scale, void* data, SQLLEN room);
   SqlColumn DescribeColumn(SQLUSMALLINT number) const;
   std::optional<std::string> ReadCell(SQLUSMALLINT number, TFieldType type) const;

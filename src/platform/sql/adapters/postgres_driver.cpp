@@ -30,11 +30,16 @@ bool IsFatal(const PGresult* reply) {
   return severity == "FATAL" || severity == "PANIC";
 }
 
-/// The failures of a prepared statement that has outlived a change to its tables.
+/// The failures of a prepared statement that has outlived a change to its tables, which the server raises before it
+/// runs anything. Any other failure may come after a write, so the statement must not be sent again.
 bool MayBeStale(const PGresult* reply) {
   const std::string_view state = Field(reply, PG_DIAG_SQLSTATE);
-  return state == "0A000" || state == "26000" || state.starts_with("42") || state.starts_with("22");
+  const bool result_changed = state == "0A000" && Field(reply, PG_DIAG_SOURCE_FUNCTION) == "RevalidateCachedQuery";
+  return result_changed || state == "26000";
 }
+
+/// A prepared statement keeps the types of its parameters when another session changes a column's type.
+bool MayBeOutdated(const PGresult* reply) { return Field(reply, PG_DIAG_SQLSTATE).starts_with("42"); }
 
 /// Values as libpq takes them: without types, which the server infers.
 struct Arguments {
@@ -149,8 +154,9 @@ Reply PostgresDriver::SendBound(const std::string& sql, Arguments arguments) {
   // A stale prepared statement fails, and only outside a transaction is there a second try.
   if (const std::string name = IsIdle() ? PreparedName(sql) : ""; !name.empty()) {
     Reply reply(PQexecPrepared(handle(), name.c_str(), count, data.data(), sizes.data(), binary.data(), 0));
+    // Either way the next use prepares it afresh.
+    if (MayBeStale(reply.get()) || MayBeOutdated(reply.get())) tables_changed_ = true;
     if (!MayBeStale(reply.get())) return reply;
-    tables_changed_ = true;
   }
   return Reply(PQexecParams(handle(), sql.c_str(), count, nullptr, data.data(), sizes.data(), binary.data(), 0));
 }
