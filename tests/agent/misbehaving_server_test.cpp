@@ -1,5 +1,7 @@
 #include <fmt/core.h>
 
+#include <map>
+
 #include "exchange_fixture.h"
 #include "support/misbehaviour.h"
 #include "support/scripted_ftp_server.h"
@@ -43,6 +45,13 @@ class MisbehavingServerTest : public testing::TestWithParam<Transport> {
     return name;
   }
   StringList RecvRows() { return site.database().Rows("select pktdate, status from recvpkts order by pktdate"); }
+  /// Once the posting component has taken the packet and moved its row on.
+  void ExpectPostedOnceAndGone(const std::string& packet) {
+    EXPECT_FALSE(remote().Has("site02/send/" + packet));
+    EXPECT_FALSE(site.Has(XmlOf(packet)));
+    EXPECT_THAT(RecvRows(), ElementsAre(Base(packet) + "|Posted"));
+    EXPECT_THAT(site.Leftovers(), IsEmpty());
+  }
 
   ScriptedFtpServer ftp;
   ScriptedWebServer web;
@@ -66,9 +75,34 @@ TEST_P(MisbehavingServerTest, ADeletionThatIsConfirmedButNotDoneDeliversThePacke
 
   Misbehave({});
   site.Cycle();
-  EXPECT_FALSE(remote().Has("site02/send/" + packet));
-  EXPECT_FALSE(site.Has(XmlOf(packet)));
-  EXPECT_THAT(RecvRows(), ElementsAre(Base(packet) + "|Posted"));
+  ExpectPostedOnceAndGone(packet);
+}
+
+/// More packets wait than `maxpps` lets in, and the server keeps what it confirms deleting: those delivered already
+/// take no place from the others, so all come in, each once.
+TEST_P(MisbehavingServerTest, FilesThatTheServerKeepsTakeNoPlaceFromTheOthers) {
+  site.Restart({{"maxpps", "7"}});
+  StringList offered;
+  for (int serial = 1; serial <= 30; ++serial) offered.push_back(Offer(serial));
+  Misbehave({.keeps_deleted = true});
+  std::map<std::string, int> deliveries;
+  for (int cycle = 0; cycle < 6; ++cycle) {
+    site.Cycle();
+    for (const std::string& name : offered) {
+      if (!site.Has(XmlOf(name))) continue;
+      ++deliveries[name];
+      fs::remove(site / XmlOf(name));
+    }
+    site.database().Run("update recvpkts set status = 'Posted'");
+  }
+  for (const std::string& name : offered) EXPECT_EQ(deliveries[name], 1) << name;
+  EXPECT_THAT(RecvRows(), SizeIs(offered.size()));
+  EXPECT_THAT(RecvRows(), Each(EndsWith("|Posted")));
+
+  Misbehave({});
+  site.Cycle();
+  EXPECT_THAT(remote().Names("site02/send"), IsEmpty());
+  EXPECT_THAT(RecvRows(), Each(EndsWith("|Posted")));
   EXPECT_THAT(site.Leftovers(), IsEmpty());
 }
 

@@ -47,17 +47,17 @@ bool IsSameFile(const Arrival& earlier, const Arrival& now) {
 
 }  // namespace
 
-bool Delivery::Accept(const IncomingFile& file, const std::optional<Arrival>& earlier) const {
+Accepted Delivery::Accept(const IncomingFile& file, const std::optional<Arrival>& earlier) const {
   try {
     const Arrival arrival = Examine(inbox_.Fetched(file.name));
-    if (!earlier || !IsSameFile(*earlier, arrival)) return AcceptNew(file, arrival);
+    if (!earlier || !IsSameFile(*earlier, arrival)) return AcceptNew(file, arrival) ? Accepted::Anew : Accepted::No;
     // The interruption may have come before the flush.
     SyncFolder(AsksForResend(arrival) ? context_.folders.emptypath : file.target.parent_path());
-    return CatchUpRow(file.name, *earlier);
+    return CatchUpRow(file.name, *earlier) ? Accepted::Again : Accepted::No;
   } catch (const Exception& error) {
     context_.AddMsg(fmt::format("Error while {} file {}", file.compressed ? "decoding" : "downloading", file.name));
     context_.AddMsg(error.what());
-    return false;
+    return Accepted::No;
   }
 }
 

@@ -17,11 +17,14 @@ enum class Then {
   /// The file stays on the server for a later cycle.
   Refused,
   Broke,
+  /// As NextFile, for the very file that was delivered before.
+  Again,
   EndBatch
 };
 
 Fared FaredOf(Then then) {
   if (then == Then::Refused) return Fared::Refused;
+  if (then == Then::Again) return Fared::Known;
   return then == Then::Broke ? Fared::Broke : Fared::Moved;
 }
 
@@ -132,7 +135,10 @@ class Download {
       if (file.compressed) Say("Decoding file " + file.name);
       return file.compressed ? Then::EndBatch : Then::Refused;
     }
-    return delivery_.Accept(file, earlier) ? DeleteOnServer(file.name) : Then::Refused;
+    const Accepted accepted = delivery_.Accept(file, earlier);
+    if (accepted == Accepted::No) return Then::Refused;
+    const Then then = DeleteOnServer(file.name);
+    return then == Then::NextFile && accepted == Accepted::Again ? Then::Again : then;
   }
 
   /// Answers the size, or nothing and what the `failure` was.
