@@ -78,6 +78,38 @@ TEST_P(MisbehavingServerTest, ADeletionThatIsConfirmedButNotDoneDeliversThePacke
   ExpectPostedOnceAndGone(packet);
 }
 
+/// The sender never hears that the server took its packet, and sends it again once the receiver has fetched the
+/// first copy and seen the server's copy go. The receiver knows the very same bytes, also after a restart.
+TEST_P(MisbehavingServerTest, APacketWhoseConfirmationIsLostIsPostedOnce) {
+  AgentSite sender{1, Settings()};
+  sender.Restart({{"rvxtimeout", std::to_string(kStallTimeout.count())}});
+  const std::string packet = PacketName(1, 1, 2);
+  sender.Write("sendpkts/" + packet, Compressed("<packet/>"));
+  sender.database().Run("insert into sendpkts (pktdate, status) values ('" + Base(packet) + "', 'new');");
+  // After the ping, which over FTP is an upload too.
+  sender.view().on_line = [&](const std::string& line) {
+    if (line == "Sending data packets..." || line == "Sending...") Misbehave({.taking = Taking::Unconfirmed});
+  };
+  sender.Cycle();
+  sender.view().on_line = nullptr;
+  Misbehave({});
+  ASSERT_TRUE(remote().Has("site02/send/" + packet));
+  ASSERT_TRUE(sender.Has("sendpkts/" + packet));
+
+  site.Cycle();
+  ASSERT_TRUE(site.Has(XmlOf(packet)));
+  ASSERT_FALSE(remote().Has("site02/send/" + packet));
+  fs::remove(site / XmlOf(packet));
+  site.database().Run("update recvpkts set status = 'Posted'");
+  site.Restart();
+
+  sender.Cycle();
+  EXPECT_THAT(sender.Names("sendpkts"), IsEmpty());
+  EXPECT_THAT(sender.database().Rows("select status from sendpkts"), ElementsAre("sent"));
+  site.Cycle();
+  ExpectPostedOnceAndGone(packet);
+}
+
 /// More packets wait than `maxpps` lets in, and the server keeps what it confirms deleting: those delivered already
 /// take no place from the others, so all come in, each once.
 TEST_P(MisbehavingServerTest, FilesThatTheServerKeepsTakeNoPlaceFromTheOthers) {

@@ -41,6 +41,8 @@ enum class Taking {
   Stalled,
   /// `Misbehaviour::rate` bytes a second, through a small receive buffer, as over a slow link.
   Slowly,
+  /// All of it, and it keeps it, but the reply that confirms it is lost.
+  Unconfirmed,
 };
 
 struct Misbehaviour {

@@ -179,7 +179,7 @@ class ScriptedFtpServer::Session {
     EndData(data);
     if (!bytes) return how.taking == Taking::Whole ? Reply("426 Failure reading network stream.") : FallSilent();
     files_.Write(*local, *bytes);
-    return Reply("226 Transfer complete.");
+    return how.taking == Taking::Unconfirmed ? FallSilent() : Reply("226 Transfer complete.");
   }
 
   /// A server that is stuck in a transfer answers nothing more on its connection. Answers false.

@@ -69,7 +69,8 @@ class ScriptedWebServer::Session {
     if (call == "UploadFile" && !how.upload_answer.empty()) {
       return Answer({.head = "HTTP/1.1 200 Reply\r\n", .body = ResultReply(how.upload_answer).body}, how);
     }
-    if (const std::optional<Message> reply = PassOn(*request)) Answer(*reply, how);
+    const std::optional<Message> reply = PassOn(*request);
+    if (reply && how.taking != Taking::Unconfirmed) Answer(*reply, how);
   }
 
  private:

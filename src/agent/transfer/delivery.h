@@ -33,6 +33,7 @@ class Delivery {
 
  private:
   bool AcceptNew(const IncomingFile& file, Arrival arrival) const;
+  Accepted AcceptAgain(const IncomingFile& file, const Arrival& arrival) const;
   void Decode(const IncomingFile& file) const;
   void KeepAsFetched(const IncomingFile& file) const;
   void DeliverContent(const IncomingFile& file, const Arrival& arrival) const;

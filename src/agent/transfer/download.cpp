@@ -38,7 +38,7 @@ class Download {
         member_(http_ ? kind.http : kind.ftp),
         source_(kind.source(SiteFolder(context.site_no))),
         shown_source_(source_.Text(context.settings.slash)),
-        inbox_(context.folders.temp / "inbox" / kind.tag),
+        inbox_(context.folders.temp / "inbox" / kind.tag, kind.row == DownloadKind::Row::Packet),
         delivery_(context, kind, inbox_) {}
 
   void Run() {
@@ -48,6 +48,7 @@ class Download {
     if (!batch) return Say(std::string(member_.nothing));
 
     inbox_.Prepare();
+    inbox_.PruneMemory();
     while (const IncomingFile* file = batch->Next()) {
       const Then then = Closing() ? Then::EndBatch : ClaimAndReceive(*file);
       if (then == Then::EndBatch) break;
@@ -78,7 +79,7 @@ class Download {
       StringList names = *listed;
       StripFolders(names);
       for (const std::string& name : names) finished.erase(name);
-      for (const auto& [name, claim] : finished) inbox_.Forget(name);
+      for (const auto& [name, claim] : finished) inbox_.Retire(name);
     }
     return listed;
   }
@@ -99,7 +100,7 @@ class Download {
     }
     StripFolders(names);
     for (const std::string& name : names) gone.erase(name);
-    for (const auto& [name, claim] : gone) inbox_.Forget(name);
+    for (const auto& [name, claim] : gone) inbox_.Retire(name);
   }
 
   std::optional<StringList> List() const {
@@ -116,7 +117,8 @@ class Download {
   Then ClaimAndReceive(const IncomingFile& file) {
     const auto claim = inbox_.Claim(file.name);
     if (!claim) return Then::NextFile;
-    const std::optional<Arrival> earlier = inbox_.Recall(file.name);
+    std::optional<Arrival> earlier = inbox_.Recall(file.name);
+    if (!earlier) earlier = inbox_.Remembered(file.name);
     const Then then = Receive(file, earlier);
     inbox_.DropHalfDone(file.name);
     return then;
