@@ -187,5 +187,45 @@ TEST_P(MisbehavingServerTest, UnderEveryMisbehaviourNothingIsLostOrPostedTwice) 
 
 RVX_OVER_BOTH_TRANSPORTS(MisbehavingServerTest);
 
+using RefusedListingTest = MisbehavingServerTest;
+
+/// Some FTP servers refuse a listing that matches nothing, in words that may also mean that they will not show the
+/// folder. The cycle then sees no files, but the notes of the files that the server keeps stay.
+TEST_P(RefusedListingTest, LeavesTheNotesOfTheFilesThatTheServerKeeps) {
+  int serial = 0;
+  for (const char* refusal : {"450 No files found", "550 *.pkt: No such file or directory."}) {
+    SCOPED_TRACE(refusal);
+    const std::string packet = Offer(++serial);
+    const std::string image = std::to_string(serial) + "$-$png0102.pkt";
+    const std::string picture = "recvpkts/images/imgs/" + std::to_string(serial) + "0102.png";
+    remote().Write("site02/send/images/" + image, Compressed("picture"));
+    Misbehave({.keeps_deleted = true});
+    site.Cycle();
+    ASSERT_TRUE(site.Has(XmlOf(packet)) && site.Has(picture));
+    // The posting component takes the files, and moves the row on.
+    fs::remove(site / XmlOf(packet));
+    fs::remove(site / picture);
+    site.database().Run("update recvpkts set status = 'Posted'");
+
+    Misbehave({.keeps_deleted = true, .listing_refusal = refusal});
+    EXPECT_THAT(site.Cycle(), Contains("No data packets to receive."));
+    Misbehave({.keeps_deleted = true});
+    site.Cycle();
+    EXPECT_FALSE(site.Has(XmlOf(packet)));
+    EXPECT_FALSE(site.Has(picture));
+
+    Misbehave({});
+    site.Cycle();
+    EXPECT_FALSE(site.Has(XmlOf(packet)));
+    EXPECT_FALSE(site.Has(picture));
+    EXPECT_THAT(remote().Names("site02/send"), IsEmpty());
+    EXPECT_THAT(remote().Names("site02/send/images"), IsEmpty());
+    EXPECT_THAT(RecvRows(), Each(EndsWith("|Posted")));
+    EXPECT_THAT(site.Leftovers(), IsEmpty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Over, RefusedListingTest, testing::Values(Transport::Ftp), testing::PrintToStringParamName());
+
 }  // namespace
 }  // namespace rvx::test

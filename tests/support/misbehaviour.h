@@ -57,6 +57,8 @@ struct Misbehaviour {
   bool announces_size = true;
   /// FTP: SIZE is answered.
   bool answers_size = true;
+  /// FTP: a listing is answered so, whatever the folder holds, when not empty.
+  std::string listing_refusal;
   /// HTTP: the text that an upload is answered with, in the service's envelope. Empty: what the service answers.
   std::string upload_answer;
   /// The FTP commands ("NLST", "RETR", "STOR") or web calls ("GetFiles", "DownloadFile", "UploadFile") whose data

@@ -143,6 +143,7 @@ class ScriptedFtpServer::Session {
     const auto local = Local(pattern);
     const fs::path folder = local ? files_ / fs::path(*local).parent_path().string() : fs::path();
     if (!local || !fs::is_directory(folder)) return Reply("550 Failed to open directory.");
+    if (!how.listing_refusal.empty()) return Reply(how.listing_refusal);
     std::string names;
     for (const std::string& name : files_.Names(fs::path(*local).parent_path().string())) {
       if (MatchesMask(name, fs::path(*local).filename().string())) names += name + "\r\n";

@@ -42,9 +42,9 @@ class Download {
         delivery_(context, kind, inbox_) {}
 
   void Run() {
-    std::optional<StringList> listed = CatchUpAndList();
+    std::optional<Listing> listed = CatchUpAndList();
     if (!listed && !(http_ && kind_.content == Content::Packet)) return;
-    auto batch = ChooseDownloads(context_, kind_, std::move(listed).value_or(StringList()), rows_owed_);
+    auto batch = ChooseDownloads(context_, kind_, listed ? std::move(listed->names) : StringList(), rows_owed_);
     if (!batch) return Say(std::string(member_.nothing));
 
     inbox_.Prepare();
@@ -61,7 +61,7 @@ class Download {
  private:
   /// Finishes what earlier runs left. A note may go once its file is no longer listed, and it stays claimed across the
   /// listing so that it cannot meanwhile have become another copy's note of a newer file.
-  std::optional<StringList> CatchUpAndList() {
+  std::optional<Listing> CatchUpAndList() {
     std::map<std::string, NameLocks::Lock> finished;
     for (const std::string& name : inbox_.Unfinished()) {
       auto claim = inbox_.Claim(name);
@@ -74,9 +74,9 @@ class Download {
       }
     }
 
-    std::optional<StringList> listed = List();
-    if (listed && !finished.empty()) {
-      StringList names = *listed;
+    std::optional<Listing> listed = List();
+    if (listed && listed->whole && !finished.empty()) {
+      StringList names = listed->names;
       StripFolders(names);
       for (const std::string& name : names) finished.erase(name);
       for (const auto& [name, claim] : finished) inbox_.Retire(name);
@@ -92,20 +92,22 @@ class Download {
       if (auto claim = inbox_.Claim(name)) gone.emplace(name, std::move(*claim));
     }
     if (gone.empty()) return;
-    StringList names;
+    Listing listing;
     try {
-      names = context_.store.List(source_, kind_.mask);
+      listing = context_.store.Survey(source_, kind_.mask);
     } catch (const Exception&) {
       return;
     }
+    if (!listing.whole) return;
+    StringList& names = listing.names;
     StripFolders(names);
     for (const std::string& name : names) gone.erase(name);
     for (const auto& [name, claim] : gone) inbox_.Retire(name);
   }
 
-  std::optional<StringList> List() const {
+  std::optional<Listing> List() const {
     try {
-      return context_.store.List(source_, kind_.mask);
+      return context_.store.Survey(source_, kind_.mask);
     } catch (const Exception& error) {
       Say(http_ ? "Error while listing from Server" : "Error while listing from FTP");
       if (!http_) Say("Path : " + shown_source_);
