@@ -185,15 +185,14 @@ TEST_P(MisbehavingServerTest, UnderEveryMisbehaviourNothingIsLostOrPostedTwice) 
   EXPECT_THAT(site.Leftovers(), IsEmpty());
 }
 
-RVX_OVER_BOTH_TRANSPORTS(MisbehavingServerTest);
-
-using RefusedListingTest = MisbehavingServerTest;
-
 /// Some FTP servers refuse a listing that matches nothing, in words that may also mean that they will not show the
-/// folder. The cycle then sees no files, but the notes of the files that the server keeps stay.
-TEST_P(RefusedListingTest, LeavesTheNotesOfTheFilesThatTheServerKeeps) {
+/// folder, and a reply of the web service without a list counts as one without files. The cycle then sees no files,
+/// but the notes of the files that the server keeps stay.
+TEST_P(MisbehavingServerTest, ARefusedListingLeavesTheNotesOfTheFilesThatTheServerKeeps) {
+  const StringList refusals = http() ? StringList{"{}", R"({"result":["{\"error\":\"\"}"]})"}
+                                     : StringList{"450 No files found", "550 *.pkt: No such file or directory."};
   int serial = 0;
-  for (const char* refusal : {"450 No files found", "550 *.pkt: No such file or directory."}) {
+  for (const std::string& refusal : refusals) {
     SCOPED_TRACE(refusal);
     const std::string packet = Offer(++serial);
     const std::string image = std::to_string(serial) + "$-$png0102.pkt";
@@ -208,7 +207,7 @@ TEST_P(RefusedListingTest, LeavesTheNotesOfTheFilesThatTheServerKeeps) {
     site.database().Run("update recvpkts set status = 'Posted'");
 
     Misbehave({.keeps_deleted = true, .listing_refusal = refusal});
-    EXPECT_THAT(site.Cycle(), Contains("No data packets to receive."));
+    EXPECT_THAT(site.Cycle(), Contains(http() ? "No packets to receive" : "No data packets to receive."));
     Misbehave({.keeps_deleted = true});
     site.Cycle();
     EXPECT_FALSE(site.Has(XmlOf(packet)));
@@ -225,7 +224,7 @@ TEST_P(RefusedListingTest, LeavesTheNotesOfTheFilesThatTheServerKeeps) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Over, RefusedListingTest, testing::Values(Transport::Ftp), testing::PrintToStringParamName());
+RVX_OVER_BOTH_TRANSPORTS(MisbehavingServerTest);
 
 }  // namespace
 }  // namespace rvx::test

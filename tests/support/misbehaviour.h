@@ -57,7 +57,8 @@ struct Misbehaviour {
   bool announces_size = true;
   /// FTP: SIZE is answered.
   bool answers_size = true;
-  /// FTP: a listing is answered so, whatever the folder holds, when not empty.
+  /// A listing is answered so, whatever the folder holds, when not empty: over FTP with this reply, over HTTP with
+  /// this body.
   std::string listing_refusal;
   /// HTTP: the text that an upload is answered with, in the service's envelope. Empty: what the service answers.
   std::string upload_answer;
