@@ -172,7 +172,9 @@ RowState StatusTables::LookUp(const std::string& statement, std::initializer_lis
   for (const std::string_view value : key) lookup_->AssignParam(position++, value, "c");
   lookup_->open();
   if (rows.IsEmpty()) return {};
-  return {.exists = true, .received_on = rows.FieldByName(column).AsString()};
+  return {.exists = true,
+          .received_on = rows.FieldByName(column).AsString(),
+          .status = rows.FieldByName("status").AsString()};
 }
 
 std::string StatusTables::Literal(std::string_view text) const {

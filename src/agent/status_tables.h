@@ -17,11 +17,14 @@ class TXDS;
 
 /// How the row of a received file stands. Every write of ours changes it.
 struct RowState {
-  bool operator==(const RowState&) const = default;
+  /// Each write gives the row a new time of receipt, so a row that stands otherwise has been written since.
+  bool operator==(const RowState& other) const { return exists == other.exists && received_on == other.received_on; }
 
   bool exists = false;
   /// The time of receipt, as the row has it.
   std::string received_on;
+  /// What the posting component made of it, such as "resend".
+  std::string status;
 };
 
 /// The columns of a packet's row that tell the posting component what to do.

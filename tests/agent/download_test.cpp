@@ -195,6 +195,53 @@ TEST_P(DownloadTest, APacketOfSizeZeroIsAskedForAgainAndItsSecondComingUpdatesTh
   EXPECT_THAT(PacketRows(), ElementsAre(Base(packet) + "|1|NA|0|Received|To be posted"));
 }
 
+/// Puts the memory of the packets whose server copies went today back by that many days.
+void AgeDeliveries(const fs::path& site, int days) {
+  using namespace std::chrono;
+  const year_month_day today(floor<std::chrono::days>(system_clock::now()));
+  const year_month_day then(sys_days(today) - std::chrono::days(days));
+  const auto name = [](const year_month_day& day) {
+    return fmt::format("{:04}{:02}{:02}", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                       static_cast<unsigned>(day.day()));
+  };
+  const fs::path memory = site / "temp/inbox/packets/delivered";
+  fs::rename(memory / name(today), memory / name(then));
+}
+
+/// A packet comes again under the name of one whose server copy went, as when its sender never heard that the server
+/// had it. The very same bytes are only deleted on the server for two weeks, across restarts, unless the row asks for
+/// the packet anew; other bytes are a new packet.
+TEST_P(DownloadTest, APacketThatComesAgainIsDeliveredOnlyWhenItIsAnotherOrAskedFor) {
+  const struct {
+    const char* status;
+    std::string_view again;
+    int days_ago;
+    bool delivered;
+  } cases[] = {
+      {"Posted", "<packet/>", 0, false}, {"Posted", "<packet/>", 14, false}, {"resend", "<packet/>", 0, true},
+      {"Resend", "<packet/>", 0, true},  {"Posted", "<other/>", 0, true},    {"Posted", "<packet/>", 15, true},
+  };
+  int serial = 0;
+  for (const auto& test : cases) {
+    SCOPED_TRACE(fmt::format("{} {} {}", test.status, test.again, test.days_ago));
+    const std::string packet = Offer(++serial);
+    site.Cycle();
+    ASSERT_TRUE(site.Has(XmlOf(packet)));
+    fs::remove(site / XmlOf(packet));
+    const std::string row = fmt::format("select status from recvpkts where pktdate = '{}'", Base(packet));
+    site.database().Run(fmt::format("update recvpkts set status = '{}'", test.status));
+    if (test.days_ago > 0) AgeDeliveries(site.folder(), test.days_ago);
+    site.Restart();
+
+    Offer(serial, test.again);
+    site.Cycle();
+    EXPECT_EQ(site.Read(XmlOf(packet)), test.delivered ? test.again : "(missing)");
+    EXPECT_EQ(site.database().Value(row), test.delivered ? "Received" : test.status);
+    EXPECT_THAT(Waiting(), IsEmpty());
+    EXPECT_THAT(site.Leftovers(), IsEmpty());
+  }
+}
+
 TEST_P(DownloadTest, AFailedListingOrTransferLeavesTheFileAndGoesOn) {
   const std::string refused = Offer(1), good = Offer(2);
   server.Refuse(Request::List);

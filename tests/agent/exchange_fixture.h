@@ -10,7 +10,7 @@
 
 namespace rvx::test {
 
-using testing::Contains, testing::Each, testing::ElementsAre, testing::HasSubstr, testing::IsEmpty;
+using testing::Contains, testing::Each, testing::ElementsAre, testing::EndsWith, testing::HasSubstr, testing::IsEmpty;
 using testing::MatchesRegex, testing::Not, testing::SizeIs, testing::StartsWith;
 
 using Request = CentralServer::Request;

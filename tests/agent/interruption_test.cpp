@@ -43,11 +43,11 @@ class InterruptionTest : public ExchangeTest {
         DeleteFile(site / (folder + name));
       }
     }
+    const std::string waiting =
+        leaves_resend ? " where status not in ('Posted', 'resend')" : " where status <> 'Posted'";
     for (const std::string table : {"recvpkts", "recvattachments"}) {
-      for (const auto& row : site.database().Rows("select status from " + table + " where status <> 'Posted'")) {
-        posted.push_back(row);
-      }
-      site.database().Run("update " + table + " set status = 'Posted';");
+      for (const auto& row : site.database().Rows("select status from " + table + waiting)) posted.push_back(row);
+      site.database().Run("update " + table + " set status = 'Posted'" + waiting + ";");
     }
   }
 
@@ -78,14 +78,22 @@ class InterruptionTest : public ExchangeTest {
 
   StringList taken;
   StringList posted;
+  /// The rows that ask for their packets anew stay so.
+  bool leaves_resend = false;
 };
 
 TEST_P(InterruptionTest, ANewPacket) {
   ExpectOnceAtEveryStep([&](int serial) { Offer(serial, "<new/>"); }, "<new/>", {"Received"});
 }
 
+/// The very same bytes under the same name are known for what was delivered, unless the row asks for them anew.
 TEST_P(InterruptionTest, APacketThatIsReallySentAgain) {
-  ExpectOnceAtEveryStep([&](int) { Offer(1, "<same/>"); }, "<same/>", {"Received"});
+  leaves_resend = true;
+  const auto ask_again = [&](int) {
+    site.database().Run("update recvpkts set status = 'resend';");
+    Offer(1, "<same/>");
+  };
+  ExpectOnceAtEveryStep(ask_again, "<same/>", {"Received"});
 }
 
 TEST_P(InterruptionTest, APacketOfSizeZero) {

@@ -96,7 +96,7 @@ class AgentSite {
   bool Has(std::string_view path) const { return FileExists(*this / path); }
   /// The files of a folder, sorted.
   StringList Names(std::string_view path) const;
-  /// The notes and half-done files under temp.
+  /// The notes and half-done files under temp, without the memory of what was delivered.
   StringList Leftovers() const;
 
  private:

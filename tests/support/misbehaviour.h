@@ -41,6 +41,8 @@ enum class Taking {
   Stalled,
   /// `Misbehaviour::rate` bytes a second, through a small receive buffer, as over a slow link.
   Slowly,
+  /// All of it, and it keeps it, but the reply that confirms it is lost.
+  Unconfirmed,
 };
 
 struct Misbehaviour {
@@ -55,6 +57,9 @@ struct Misbehaviour {
   bool announces_size = true;
   /// FTP: SIZE is answered.
   bool answers_size = true;
+  /// A listing is answered so, whatever the folder holds, when not empty: over FTP with this reply, over HTTP with
+  /// this body.
+  std::string listing_refusal;
   /// HTTP: the text that an upload is answered with, in the service's envelope. Empty: what the service answers.
   std::string upload_answer;
   /// The FTP commands ("NLST", "RETR", "STOR") or web calls ("GetFiles", "DownloadFile", "UploadFile") whose data

@@ -143,6 +143,7 @@ class ScriptedFtpServer::Session {
     const auto local = Local(pattern);
     const fs::path folder = local ? files_ / fs::path(*local).parent_path().string() : fs::path();
     if (!local || !fs::is_directory(folder)) return Reply("550 Failed to open directory.");
+    if (!how.listing_refusal.empty()) return Reply(how.listing_refusal);
     std::string names;
     for (const std::string& name : files_.Names(fs::path(*local).parent_path().string())) {
       if (MatchesMask(name, fs::path(*local).filename().string())) names += name + "\r\n";
@@ -179,7 +180,7 @@ class ScriptedFtpServer::Session {
     EndData(data);
     if (!bytes) return how.taking == Taking::Whole ? Reply("426 Failure reading network stream.") : FallSilent();
     files_.Write(*local, *bytes);
-    return Reply("226 Transfer complete.");
+    return how.taking == Taking::Unconfirmed ? FallSilent() : Reply("226 Transfer complete.");
   }
 
   /// A server that is stuck in a transfer answers nothing more on its connection. Answers false.

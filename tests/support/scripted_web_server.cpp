@@ -66,10 +66,14 @@ class ScriptedWebServer::Session {
     if (!body) return;
     request->body = *body;
     if (call == "DelFile" && how.keeps_deleted) return Answer({.head = "HTTP/1.1 200 Reply\r\n"}, how);
+    if (call == "GetFiles" && !how.listing_refusal.empty()) {
+      return Answer({.head = "HTTP/1.1 200 Reply\r\n", .body = how.listing_refusal}, how);
+    }
     if (call == "UploadFile" && !how.upload_answer.empty()) {
       return Answer({.head = "HTTP/1.1 200 Reply\r\n", .body = ResultReply(how.upload_answer).body}, how);
     }
-    if (const std::optional<Message> reply = PassOn(*request)) Answer(*reply, how);
+    const std::optional<Message> reply = PassOn(*request);
+    if (reply && how.taking != Taking::Unconfirmed) Answer(*reply, how);
   }
 
  private:

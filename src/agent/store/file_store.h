@@ -38,6 +38,14 @@ class NoFileInReply : public StoreError {
   using StoreError::StoreError;
 };
 
+/// What a listing showed.
+struct Listing {
+  StringList names;
+  /// False when the server answered in words that are taken for "no files", but that may also mean that it would not
+  /// show the folder: the names may be there all the same.
+  bool whole = true;
+};
+
 /// The central file store. Operations handle the program's events while they wait. They throw an Exception when they
 /// fail, when they stall, and from a moment after the program was asked to close.
 class FileStore {
@@ -47,6 +55,8 @@ class FileStore {
   /// The names that match `mask` ("*.pkt", "*.*") in the server's order and spelling: they may begin with a folder,
   /// and they are not to be trusted.
   virtual StringList List(const RemoteFolder& folder, std::string_view mask) = 0;
+  /// List, and whether the names are all that there are.
+  virtual Listing Survey(const RemoteFolder& folder, std::string_view mask) { return {List(folder, mask)}; }
   /// Stores all of `source`, in place of any file of that name. A failure may leave a part of it on the server.
   virtual void Put(File& source, const RemotePath& target) = 0;
   /// Writes the file to `target`. A failure may leave a part of it there, so pass the file of an AtomicFile.

@@ -14,6 +14,7 @@ class FtpStore : public FileStore {
   FtpStore(FtpClient& client, std::string slash);
 
   StringList List(const RemoteFolder& folder, std::string_view mask) override;
+  Listing Survey(const RemoteFolder& folder, std::string_view mask) override;
   void Put(File& source, const RemotePath& target) override;
   void Get(const RemotePath& source, File& target) override;
   void Delete(const RemotePath& path) override;

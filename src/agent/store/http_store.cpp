@@ -2,10 +2,11 @@
 
 namespace rvx {
 
-StringList HttpStore::List(const RemoteFolder& folder, std::string_view mask) {
-  StringList names;
-  service_.GetFilesFromHttpServer(folder.Text(DirSeparator) + ReplaceAll(mask, "*", "$"), names);
-  return names;
+Listing HttpStore::Survey(const RemoteFolder& folder, std::string_view mask) {
+  Listing listing;
+  listing.whole =
+      service_.GetFilesFromHttpServer(folder.Text(DirSeparator) + ReplaceAll(mask, "*", "$"), listing.names);
+  return listing;
 }
 
 void HttpStore::Put(File& source, const RemotePath& target) { service_.UploadFile(source, target.Text(DirSeparator)); }

@@ -11,7 +11,9 @@ class HttpStore : public FileStore {
   /// `service` must outlive the store.
   explicit HttpStore(WebService& service) : service_(service) {}
 
-  StringList List(const RemoteFolder& folder, std::string_view mask) override;
+  StringList List(const RemoteFolder& folder, std::string_view mask) override { return Survey(folder, mask).names; }
+  /// A reply without a list, which counts as one without files, is not whole.
+  Listing Survey(const RemoteFolder& folder, std::string_view mask) override;
   void Put(File& source, const RemotePath& target) override;
   /// Throws NoFileInReply when the service sends no file.
   void Get(const RemotePath& source, File& target) override;

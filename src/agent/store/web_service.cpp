@@ -55,8 +55,10 @@ bool WebService::UploadFileToHttpServer(const fs::path& folder, const std::strin
   }
 }
 
-void WebService::GetFilesFromHttpServer(const std::string& request_path, StringList& names) {
-  if (const auto files = MemberOfReply(Get("GetFiles", request_path), "files")) names = SplitNames(*files);
+bool WebService::GetFilesFromHttpServer(const std::string& request_path, StringList& names) {
+  const auto files = MemberOfReply(Get("GetFiles", request_path), "files");
+  if (files) names = SplitNames(*files);
+  return files.has_value();
 }
 
 void WebService::DownloadFile(const std::string& remote_path, File& target) {

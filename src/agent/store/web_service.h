@@ -37,8 +37,9 @@ class WebService {
   /// UploadFile of a file by name. Reports a failure and answers false.
   bool UploadFileToHttpServer(const fs::path& folder, const std::string& name, const std::string& remote_path);
 
-  /// `request_path` is a folder and a pattern with "$" for any text. A reply without a list leaves `names` alone.
-  void GetFilesFromHttpServer(const std::string& request_path, StringList& names);
+  /// `request_path` is a folder and a pattern with "$" for any text. A reply without a list leaves `names` alone, and
+  /// answers false.
+  bool GetFilesFromHttpServer(const std::string& request_path, StringList& names);
 
   /// Writes the file to `target` as it arrives. Throws NoFileInReply when the reply holds none.
   void DownloadFile(const std::string& remote_path, File& target);

@@ -50,6 +50,7 @@ Fared FaredOf(const std::exception& error) {
 
 void Places::Took(const std::string& name, Fared fared) {
   const bool failed_before = memory_.FailedBefore(folder_, name);
+  if (fared == Fared::Known) return memory_.Failed(folder_, name);
   if (fared == Fared::Moved) {
     memory_.Passed(folder_, name);
   } else {

@@ -61,7 +61,9 @@ enum class Fared {
   /// The server or the file itself is at fault: the file is cut, damaged or not there, or the server will not have it.
   Refused,
   /// The transfer broke off or stalled.
-  Broke
+  Broke,
+  /// The very file that was delivered before, which the server kept: it was only deleted again.
+  Known
 };
 
 /// Refused for the web service's answer about a file and for an FTP reply from 550 to 553; Broke for anything else.
@@ -69,7 +71,8 @@ Fared FaredOf(const std::exception& error);
 
 /// The places of one run of one kind, `maxpps` of them. A file that fails takes one only when it failed before or
 /// when its transfer broke, which may have cost a time-out; the others take no place from the files behind them. The
-/// files that failed are remembered, so that the next cycle tries them behind the others.
+/// files that failed are remembered, so that the next cycle tries them behind the others. A known file takes no place
+/// and waits behind the others too, so that a server that keeps what it deletes cannot fill the places with it.
 class Places {
  public:
   Places(TransferMemory& memory, std::string folder, std::size_t room)

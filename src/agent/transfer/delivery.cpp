@@ -42,22 +42,24 @@ std::uint64_t Flush(const fs::path& path) {
 }
 
 bool IsSameFile(const Arrival& earlier, const Arrival& now) {
-  return earlier.fingerprint.empty() || earlier.fingerprint == now.fingerprint;
+  // A note that a power cut left without text is ours; one that is remembered has its digest.
+  return earlier.fingerprint == now.fingerprint || (earlier.fingerprint.empty() && !earlier.retired);
 }
 
 }  // namespace
 
-bool Delivery::Accept(const IncomingFile& file, const std::optional<Arrival>& earlier) const {
+Accepted Delivery::Accept(const IncomingFile& file, const std::optional<Arrival>& earlier) const {
   try {
     const Arrival arrival = Examine(inbox_.Fetched(file.name));
-    if (!earlier || !IsSameFile(*earlier, arrival)) return AcceptNew(file, arrival);
+    if (!earlier || !IsSameFile(*earlier, arrival)) return AcceptNew(file, arrival) ? Accepted::Anew : Accepted::No;
+    if (earlier->retired) return AcceptAgain(file, arrival);
     // The interruption may have come before the flush.
     SyncFolder(AsksForResend(arrival) ? context_.folders.emptypath : file.target.parent_path());
-    return CatchUpRow(file.name, *earlier);
+    return CatchUpRow(file.name, *earlier) ? Accepted::Again : Accepted::No;
   } catch (const Exception& error) {
     context_.AddMsg(fmt::format("Error while {} file {}", file.compressed ? "decoding" : "downloading", file.name));
     context_.AddMsg(error.what());
-    return false;
+    return Accepted::No;
   }
 }
 
@@ -88,6 +90,15 @@ bool Delivery::AcceptNew(const IncomingFile& file, Arrival arrival) const {
     DeliverContent(file, arrival);
   }
   return WriteRow(file.name, arrival);
+}
+
+/// The very file came again after its server's copy had gone, as when its sender never heard that the server took
+/// it. Its row is the posting component's, which asks for the packet anew with "resend".
+Accepted Delivery::AcceptAgain(const IncomingFile& file, const Arrival& arrival) const {
+  const auto row = FindRow(file.name);
+  if (!row) return Accepted::No;
+  if (!SameText(row->status, kResend.status)) return Accepted::Again;
+  return AcceptNew(file, arrival) ? Accepted::Anew : Accepted::No;
 }
 
 /// Throws unless the decoded file is whole.

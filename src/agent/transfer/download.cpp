@@ -17,11 +17,14 @@ enum class Then {
   /// The file stays on the server for a later cycle.
   Refused,
   Broke,
+  /// As NextFile, for the very file that was delivered before.
+  Again,
   EndBatch
 };
 
 Fared FaredOf(Then then) {
   if (then == Then::Refused) return Fared::Refused;
+  if (then == Then::Again) return Fared::Known;
   return then == Then::Broke ? Fared::Broke : Fared::Moved;
 }
 
@@ -35,16 +38,17 @@ class Download {
         member_(http_ ? kind.http : kind.ftp),
         source_(kind.source(SiteFolder(context.site_no))),
         shown_source_(source_.Text(context.settings.slash)),
-        inbox_(context.folders.temp / "inbox" / kind.tag),
+        inbox_(context.folders.temp / "inbox" / kind.tag, kind.row == DownloadKind::Row::Packet),
         delivery_(context, kind, inbox_) {}
 
   void Run() {
-    std::optional<StringList> listed = CatchUpAndList();
+    std::optional<Listing> listed = CatchUpAndList();
     if (!listed && !(http_ && kind_.content == Content::Packet)) return;
-    auto batch = ChooseDownloads(context_, kind_, std::move(listed).value_or(StringList()), rows_owed_);
+    auto batch = ChooseDownloads(context_, kind_, listed ? std::move(listed->names) : StringList(), rows_owed_);
     if (!batch) return Say(std::string(member_.nothing));
 
     inbox_.Prepare();
+    inbox_.PruneMemory();
     while (const IncomingFile* file = batch->Next()) {
       const Then then = Closing() ? Then::EndBatch : ClaimAndReceive(*file);
       if (then == Then::EndBatch) break;
@@ -57,7 +61,7 @@ class Download {
  private:
   /// Finishes what earlier runs left. A note may go once its file is no longer listed, and it stays claimed across the
   /// listing so that it cannot meanwhile have become another copy's note of a newer file.
-  std::optional<StringList> CatchUpAndList() {
+  std::optional<Listing> CatchUpAndList() {
     std::map<std::string, NameLocks::Lock> finished;
     for (const std::string& name : inbox_.Unfinished()) {
       auto claim = inbox_.Claim(name);
@@ -70,12 +74,12 @@ class Download {
       }
     }
 
-    std::optional<StringList> listed = List();
-    if (listed && !finished.empty()) {
-      StringList names = *listed;
+    std::optional<Listing> listed = List();
+    if (listed && listed->whole && !finished.empty()) {
+      StringList names = listed->names;
       StripFolders(names);
       for (const std::string& name : names) finished.erase(name);
-      for (const auto& [name, claim] : finished) inbox_.Forget(name);
+      for (const auto& [name, claim] : finished) inbox_.Retire(name);
     }
     return listed;
   }
@@ -88,20 +92,22 @@ class Download {
       if (auto claim = inbox_.Claim(name)) gone.emplace(name, std::move(*claim));
     }
     if (gone.empty()) return;
-    StringList names;
+    Listing listing;
     try {
-      names = context_.store.List(source_, kind_.mask);
+      listing = context_.store.Survey(source_, kind_.mask);
     } catch (const Exception&) {
       return;
     }
+    if (!listing.whole) return;
+    StringList& names = listing.names;
     StripFolders(names);
     for (const std::string& name : names) gone.erase(name);
-    for (const auto& [name, claim] : gone) inbox_.Forget(name);
+    for (const auto& [name, claim] : gone) inbox_.Retire(name);
   }
 
-  std::optional<StringList> List() const {
+  std::optional<Listing> List() const {
     try {
-      return context_.store.List(source_, kind_.mask);
+      return context_.store.Survey(source_, kind_.mask);
     } catch (const Exception& error) {
       Say(http_ ? "Error while listing from Server" : "Error while listing from FTP");
       if (!http_) Say("Path : " + shown_source_);
@@ -113,7 +119,8 @@ class Download {
   Then ClaimAndReceive(const IncomingFile& file) {
     const auto claim = inbox_.Claim(file.name);
     if (!claim) return Then::NextFile;
-    const std::optional<Arrival> earlier = inbox_.Recall(file.name);
+    std::optional<Arrival> earlier = inbox_.Recall(file.name);
+    if (!earlier) earlier = inbox_.Remembered(file.name);
     const Then then = Receive(file, earlier);
     inbox_.DropHalfDone(file.name);
     return then;
@@ -132,7 +139,10 @@ class Download {
       if (file.compressed) Say("Decoding file " + file.name);
       return file.compressed ? Then::EndBatch : Then::Refused;
     }
-    return delivery_.Accept(file, earlier) ? DeleteOnServer(file.name) : Then::Refused;
+    const Accepted accepted = delivery_.Accept(file, earlier);
+    if (accepted == Accepted::No) return Then::Refused;
+    const Then then = DeleteOnServer(file.name);
+    return then == Then::NextFile && accepted == Accepted::Again ? Then::Again : then;
   }
 
   /// Answers the size, or nothing and what the `failure` was.

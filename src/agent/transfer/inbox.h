@@ -19,6 +19,8 @@ struct Arrival {
   RowState row;
   /// Its row is known to have been written.
   bool recorded = false;
+  /// Remembered after its server's copy had gone, when its row had long been written.
+  bool retired = false;
 };
 
 /// Delivers the downloads of one kind exactly once, wherever the work is interrupted.
@@ -28,10 +30,17 @@ struct Arrival {
 /// in `ready` means nothing, and one whose file has gone means that it was delivered, even if its reader has taken it
 /// away since. The note stays until the server's copy is gone.
 ///
+/// A sender that never heard that the server took a file sends it again, perhaps days later, when its note has long
+/// gone. So an inbox that remembers keeps each note's digest for kDaysRemembered days after that, in a folder for the
+/// day on which its note went.
+///
 /// Only the holder of a name's claim may pass that name. Failures of the disk throw EOSError.
 class Inbox {
  public:
-  explicit Inbox(fs::path folder) : folder_(std::move(folder)), locks_(folder_ / "lock") {}
+  static constexpr int kDaysRemembered = 14;
+
+  Inbox(fs::path folder, bool remembers)
+      : folder_(std::move(folder)), locks_(folder_ / "lock"), remembers_(remembers) {}
 
   /// Keeps the other copies of the agent away from a name. Nothing when one of them has it.
   std::optional<NameLocks::Lock> Claim(const std::string& name) { return locks_.TryLock(name); }
@@ -41,6 +50,8 @@ class Inbox {
   void DropHalfDone(const std::string& name) const;
   /// DropHalfDone, then answers the note if the file has been delivered.
   std::optional<Arrival> Recall(const std::string& name) const;
+  /// What was delivered last under a name whose note has gone, if it is still remembered.
+  std::optional<Arrival> Remembered(const std::string& name) const;
 
   /// Makes the folders that Fetched and Decoded lie in.
   void Prepare() const;
@@ -52,15 +63,20 @@ class Inbox {
   /// Notes an arrival that has nothing to deliver.
   void Remember(const std::string& name, const Arrival& arrival) const;
   void MarkRecorded(const std::string& name) const;
-  /// From now on a file of this name is a new one.
-  void Forget(const std::string& name) const { DeleteFile(Note(name)); }
+  /// The server's copy has gone. From now on a file of this name is a new one, unless it is remembered.
+  void Retire(const std::string& name) const;
+  /// Forgets the notes that went more than kDaysRemembered days ago.
+  void PruneMemory() const;
 
  private:
+  void Forget(const std::string& name) const { DeleteFile(Note(name)); }
   fs::path Ready(const std::string& name) const { return folder_ / "ready" / name; }
   fs::path Note(const std::string& name) const { return folder_ / "notes" / name; }
+  fs::path Memory() const { return folder_ / "delivered"; }
 
   fs::path folder_;
   NameLocks locks_;
+  bool remembers_;
 };
 
 }  // namespace rvx

@@ -67,6 +67,11 @@ void FtpClient::Connect() {
 void FtpClient::Disconnect() { session_.reset(); }
 
 StringList FtpClient::List(const std::string& pattern) {
+  bool shown = true;
+  return List(pattern, shown);
+}
+
+StringList FtpClient::List(const std::string& pattern, bool& shown) {
   std::string listing;
   const auto keep = [&](std::string_view text) {
     if (listing.size() + text.size() > kLongestListing) {
@@ -76,6 +81,7 @@ StringList FtpClient::List(const std::string& pattern) {
   };
   // A pattern in the URL of a listing would be dropped, so the command is our own.
   Perform({.listing = "NLST " + pattern, .sink = keep});
+  shown = !MeansNoFiles(session_->last_header());
   StringList names = SplitLines(listing);
   std::erase(names, "");
   return names;

@@ -42,6 +42,9 @@ class FtpClient {
 
   /// The names that match a folder followed by a pattern, as the server writes them. "No files" is an empty list.
   StringList List(const std::string& pattern);
+  /// The same, and whether the server showed the folder: some answer "no files" in words that may also mean that
+  /// they will not show it, and then the list is empty and `shown` false.
+  StringList List(const std::string& pattern, bool& shown);
   /// Stores all of `source`, wherever its position is.
   void Put(File& source, const std::string& path);
   void Get(const std::string& path, File& target);

@@ -21,10 +21,18 @@ using testing::StartsWith;
 TEST(FtpClient, NoFilesIsAnEmptyListButARefusalIsNot) {
   for (const char* answer : {"450 No files found", "550 *.pkt: No such file or directory."}) {
     const ScriptedServer server(Answers{{"NLST", answer}});
-    EXPECT_THAT(FtpClient(server.details).List("*.pkt"), IsEmpty());
+    bool shown = true;
+    EXPECT_THAT(FtpClient(server.details).List("*.pkt", shown), IsEmpty());
+    // Such words may also mean that the server would not show the folder.
+    EXPECT_FALSE(shown);
   }
   const test::FtpServer server({"dirlist_enable=NO"});
   EXPECT_EQ(ErrorOf([&] { FtpClient(server.details()).List("quarne/*"); }), "550 Permission denied.");
+
+  const test::FtpServer open;
+  bool shown = false;
+  EXPECT_THAT(FtpClient(open.details()).List("quarne/*.pkt", shown), IsEmpty());
+  EXPECT_TRUE(shown);
 }
 
 TEST(FtpClient, SaysWhenTheServerHangsUp) {
