@@ -87,7 +87,8 @@ class ScriptedWebServer::Session {
   }
 
   void Answer(const Message& reply, const Misbehaviour& how) const {
-    const std::string status = SplitLines(reply.head).at(0);
+    const std::string status =
+        how.status != 0 ? fmt::format("HTTP/1.1 {} Scripted", how.status) : SplitLines(reply.head).at(0);
     const bool endless = how.sending == Sending::Endless;
     const std::string length = endless ? "" : fmt::format("Content-Length: {}\r\n", reply.body.size());
     if (!SendAll(client_, fmt::format("{}\r\n{}Connection: close\r\n\r\n", status, length))) return;

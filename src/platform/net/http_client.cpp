@@ -46,6 +46,8 @@ void SetRedirectOptions(CurlSession& session, long max_redirects) {
   session.Set(CURLOPT_POSTREDIR, long{CURL_REDIR_POST_ALL});
 }
 
+NetError FailedStatus(long status) { return NetError(fmt::format("The server answered with HTTP status {}.", status)); }
+
 }  // namespace
 
 HttpClient::HttpClient(const HttpOptions& options)
@@ -86,13 +88,17 @@ std::string HttpClient::Post(const std::string& url, std::string_view body) {
   return Post(url, text);
 }
 
+std::optional<std::uint64_t> HttpClient::ToldLength() const {
+  const auto length = session_->Info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
+  return length >= 0 ? std::optional<std::uint64_t>(length) : std::nullopt;
+}
+
 void HttpClient::Disconnect() { session_->Disconnect(); }
 
 std::string HttpClient::Perform(const std::string& url, UploadBody* body) {
   std::string reply;
   Perform(url, body, [&](std::string_view bytes) {
-    const auto announced = session_->Info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
-    const std::size_t length = std::max<std::size_t>(reply.size() + bytes.size(), std::max<curl_off_t>(announced, 0));
+    const std::size_t length = std::max<std::size_t>(reply.size() + bytes.size(), ToldLength().value_or(0));
     if (length > longest_reply_) {
       throw NetError(fmt::format("The reply of the server is longer than {} MB.", longest_reply_ >> 20));
     }
@@ -104,9 +110,12 @@ std::string HttpClient::Perform(const std::string& url, UploadBody* body) {
 
 void HttpClient::Perform(const std::string& url, UploadBody* body, const Sink& sink) {
   session_->Set(CURLOPT_URL, url.c_str());
+  std::size_t dropped = 0;
   // The body of a redirection or of an error is not the reply.
   const CURLcode result = session_->Perform(body, [&](std::string_view bytes) {
-    if (Status() / 100 == 2) sink(bytes);
+    if (Status() / 100 == 2) return sink(bytes);
+    dropped += bytes.size();
+    if (dropped > kLongestFailedReply) throw FailedStatus(Status());
   });
   if (result != CURLE_OK) {
     const std::string failure = session_->ErrorText(result);
@@ -114,7 +123,7 @@ void HttpClient::Perform(const std::string& url, UploadBody* body, const Sink& s
     throw NetError(failure);
   }
   if (const long status = Status(); status / 100 != 2) {
-    throw NetError(fmt::format("The server answered with HTTP status {}.", status));
+    throw FailedStatus(status);
   }
 }
 

@@ -70,6 +70,32 @@ TEST_F(MisbehavingWebTest, AnEndlessReplyFailsSoonKeepsNothingAndHoldsLittleMemo
   EXPECT_EQ(Fetch(service), "whole");
 }
 
+TEST_F(MisbehavingWebTest, AFailedReplyThatNeverEndsFailsAtOnce) {
+  server.files().Write("site02/send/a.pkt", "whole");
+  WebService service = Service(30s);
+  const std::pair<std::string, std::function<void()>> calls[] = {
+      {"GetFiles", [&] { List(service); }},
+      {"DownloadFile", [&] { Fetch(service); }},
+  };
+  for (const auto& [call, operation] : calls) {
+    SCOPED_TRACE(call);
+    server.Misbehave({.sending = Sending::Endless, .status = 500, .only = {call}});
+    const test::Bounds bounds(20s, 300 * test::kMegabyte + test::kHeldBack);
+    test::ResetPeakMemory();
+    const Clock::time_point start = Clock::now();
+    EXPECT_THAT(ErrorOf(operation), HasSubstr("HTTP status 500"));
+    EXPECT_LT(Clock::now() - start, 5s);
+    EXPECT_LT(test::PeakMemory(), 100 * test::kMegabyte + test::kHeldBack);
+    EXPECT_FALSE(bounds.exceeded());
+    EXPECT_FALSE(FileExists(local / "a.pkt"));
+  }
+  EXPECT_TRUE(server.files().Has("site02/send/a.pkt"));
+
+  server.Behave();
+  EXPECT_THAT(List(service), ElementsAre("a.pkt"));
+  EXPECT_EQ(Fetch(service), "whole");
+}
+
 TEST_F(MisbehavingWebTest, AnUploadThatIsAnsweredWithPlainTextFailsAndKeepsTheFile) {
   server.Misbehave({.upload_answer = "Error: could not save the file, disk full"});
   WebService service = Service(2s);
