@@ -100,6 +100,7 @@ TEST_P(MisbehavingServerTest, ADownloadOfUnknownSizeThatNeverEndsStopsAtTheCeili
 TEST_P(MisbehavingServerTest, UnderEveryMisbehaviourNothingIsLostOrPostedTwice) {
   const Misbehaviour cues[] = {
       {.sending = Sending::Endless},
+      {.sending = Sending::Endless, .status = 500},
       {.sending = Sending::Stalled},
       {.sending = Sending::Trickled, .interval = 200ms},
       {.sending = Sending::Cut, .announces_size = false},

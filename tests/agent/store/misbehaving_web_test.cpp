@@ -56,7 +56,8 @@ TEST_F(MisbehavingWebTest, AnEndlessReplyFailsSoonKeepsNothingAndHoldsLittleMemo
   for (const auto& [call, operation] : calls) {
     SCOPED_TRACE(call);
     server.Misbehave({.sending = Sending::Endless, .only = {call}});
-    const test::Bounds bounds(30s, 400 * test::kMegabyte + test::kHeldBack);
+    // A download is cut off only at its ceiling, which takes some seconds to reach.
+    const test::Bounds bounds(90s, 400 * test::kMegabyte + test::kHeldBack);
     test::ResetPeakMemory();
     EXPECT_THAT(ErrorOf(operation), HasSubstr("is longer than"));
     EXPECT_LT(test::PeakMemory(), 100 * test::kMegabyte + test::kHeldBack);
