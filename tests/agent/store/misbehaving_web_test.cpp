@@ -41,60 +41,47 @@ class MisbehavingWebTest : public testing::Test {
     return service.UploadFileToHttpServer(local.path(), "up.pkt", "quarne~site01~send~b.pkt");
   }
 
+  /// The listing and the download, each against a reply that misbehaves as `how` says: it fails with `failure` within
+  /// `time`, holds little memory and keeps nothing; once the server behaves, it works.
+  void EveryCallFails(WebService& service, test::Misbehaviour how, std::string_view failure,
+                      std::chrono::seconds time) {
+    server.files().Write("site02/send/a.pkt", "whole");
+    const std::pair<std::string, std::function<void()>> calls[] = {
+        {"GetFiles", [&] { List(service); }},
+        {"DownloadFile", [&] { Fetch(service); }},
+    };
+    for (const auto& [call, operation] : calls) {
+      SCOPED_TRACE(call);
+      how.only = {call};
+      server.Misbehave(how);
+      const test::Bounds bounds(time, 400 * test::kMegabyte + test::kHeldBack);
+      test::ResetPeakMemory();
+      EXPECT_THAT(ErrorOf(operation), HasSubstr(failure));
+      EXPECT_LT(test::PeakMemory(), 100 * test::kMegabyte + test::kHeldBack);
+      EXPECT_FALSE(bounds.exceeded());
+      EXPECT_FALSE(FileExists(local / "a.pkt"));
+    }
+    EXPECT_TRUE(server.files().Has("site02/send/a.pkt"));
+
+    server.Behave();
+    EXPECT_THAT(List(service), ElementsAre("a.pkt"));
+    EXPECT_EQ(Fetch(service), "whole");
+  }
+
   test::ScriptedWebServer server;
   test::TempFolder local;
   StringList lines;
 };
 
 TEST_F(MisbehavingWebTest, AnEndlessReplyFailsSoonKeepsNothingAndHoldsLittleMemory) {
-  server.files().Write("site02/send/a.pkt", "whole");
   WebService service = Service(2s);
-  const std::pair<std::string, std::function<void()>> calls[] = {
-      {"GetFiles", [&] { List(service); }},
-      {"DownloadFile", [&] { Fetch(service); }},
-  };
-  for (const auto& [call, operation] : calls) {
-    SCOPED_TRACE(call);
-    server.Misbehave({.sending = Sending::Endless, .only = {call}});
-    // A download is cut off only at its ceiling, which takes some seconds to reach.
-    const test::Bounds bounds(90s, 400 * test::kMegabyte + test::kHeldBack);
-    test::ResetPeakMemory();
-    EXPECT_THAT(ErrorOf(operation), HasSubstr("is longer than"));
-    EXPECT_LT(test::PeakMemory(), 100 * test::kMegabyte + test::kHeldBack);
-    EXPECT_FALSE(bounds.exceeded());
-    EXPECT_FALSE(FileExists(local / "a.pkt"));
-  }
-  EXPECT_TRUE(server.files().Has("site02/send/a.pkt"));
-
-  server.Behave();
-  EXPECT_THAT(List(service), ElementsAre("a.pkt"));
-  EXPECT_EQ(Fetch(service), "whole");
+  // A download is cut off only at its ceiling, which takes some seconds to reach.
+  EveryCallFails(service, {.sending = Sending::Endless}, "is longer than", 90s);
 }
 
 TEST_F(MisbehavingWebTest, AFailedReplyThatNeverEndsFailsAtOnce) {
-  server.files().Write("site02/send/a.pkt", "whole");
   WebService service = Service(30s);
-  const std::pair<std::string, std::function<void()>> calls[] = {
-      {"GetFiles", [&] { List(service); }},
-      {"DownloadFile", [&] { Fetch(service); }},
-  };
-  for (const auto& [call, operation] : calls) {
-    SCOPED_TRACE(call);
-    server.Misbehave({.sending = Sending::Endless, .status = 500, .only = {call}});
-    const test::Bounds bounds(20s, 300 * test::kMegabyte + test::kHeldBack);
-    test::ResetPeakMemory();
-    const Clock::time_point start = Clock::now();
-    EXPECT_THAT(ErrorOf(operation), HasSubstr("HTTP status 500"));
-    EXPECT_LT(Clock::now() - start, 5s);
-    EXPECT_LT(test::PeakMemory(), 100 * test::kMegabyte + test::kHeldBack);
-    EXPECT_FALSE(bounds.exceeded());
-    EXPECT_FALSE(FileExists(local / "a.pkt"));
-  }
-  EXPECT_TRUE(server.files().Has("site02/send/a.pkt"));
-
-  server.Behave();
-  EXPECT_THAT(List(service), ElementsAre("a.pkt"));
-  EXPECT_EQ(Fetch(service), "whole");
+  EveryCallFails(service, {.sending = Sending::Endless, .status = 500}, "HTTP status 500", 5s);
 }
 
 TEST_F(MisbehavingWebTest, AnUploadThatIsAnsweredWithPlainTextFailsAndKeepsTheFile) {
