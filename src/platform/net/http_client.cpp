@@ -60,6 +60,7 @@ HttpClient::HttpClient(const HttpOptions& options)
   session_->Set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
   SetTlsOptions(*session_);
   SetRedirectOptions(*session_, options.max_redirects);
+  session_->Watch([this] { CheckFailedReply(); });
 }
 
 HttpClient::~HttpClient() = default;
@@ -110,12 +111,9 @@ std::string HttpClient::Perform(const std::string& url, UploadBody* body) {
 
 void HttpClient::Perform(const std::string& url, UploadBody* body, const Sink& sink) {
   session_->Set(CURLOPT_URL, url.c_str());
-  std::size_t dropped = 0;
   // The body of a redirection or of an error is not the reply.
   const CURLcode result = session_->Perform(body, [&](std::string_view bytes) {
-    if (Status() / 100 == 2) return sink(bytes);
-    dropped += bytes.size();
-    if (dropped > kLongestFailedReply) throw FailedStatus(Status());
+    if (Status() / 100 == 2) sink(bytes);
   });
   if (result != CURLE_OK) {
     const std::string failure = session_->ErrorText(result);
@@ -123,6 +121,15 @@ void HttpClient::Perform(const std::string& url, UploadBody* body, const Sink& s
     throw NetError(failure);
   }
   if (const long status = Status(); status / 100 != 2) {
+    throw FailedStatus(status);
+  }
+}
+
+void HttpClient::CheckFailedReply() const {
+  // libcurl reads the body of a redirection that it follows to its end, and hands it to nobody.
+  const long status = Status();
+  const auto received = session_->Info<curl_off_t>(CURLINFO_SIZE_DOWNLOAD_T);
+  if (status != 0 && status / 100 != 2 && received > static_cast<curl_off_t>(kLongestFailedReply)) {
     throw FailedStatus(status);
   }
 }

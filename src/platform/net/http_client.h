@@ -35,8 +35,9 @@ class HttpClient {
  public:
   using Sink = std::function<void(std::string_view)>;
 
-  /// The body of a reply that is no success is dropped, and one that is longer fails at once: an error page is far
-  /// shorter, while a server that sends without end and fast enough would hold the request up for ever.
+  /// The body of a reply that is no success, a redirection's included, is dropped, and one that is longer fails at
+  /// once: an error page is far shorter, while a server that sends one without end, fast enough, would hold the
+  /// request up for ever.
   static constexpr std::size_t kLongestFailedReply = std::size_t{1} << 20;
 
   explicit HttpClient(const HttpOptions& options);
@@ -59,6 +60,8 @@ class HttpClient {
   /// A request that fails leaves its connection behind.
   void Perform(const std::string& url, UploadBody* body, const Sink& sink);
   long Status() const;
+  /// Throws once the body of a reply that is no success grows past kLongestFailedReply.
+  void CheckFailedReply() const;
 
   std::size_t longest_reply_;
   std::unique_ptr<CurlSession> session_;

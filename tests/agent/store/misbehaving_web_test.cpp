@@ -1,3 +1,4 @@
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 
 #include "agent/store/web_service.h"
@@ -46,6 +47,7 @@ class MisbehavingWebTest : public testing::Test {
   void EveryCallFails(WebService& service, test::Misbehaviour how, std::string_view failure,
                       std::chrono::seconds time) {
     server.files().Write("site02/send/a.pkt", "whole");
+    fs::remove(local / "a.pkt");
     const std::pair<std::string, std::function<void()>> calls[] = {
         {"GetFiles", [&] { List(service); }},
         {"DownloadFile", [&] { Fetch(service); }},
@@ -81,7 +83,10 @@ TEST_F(MisbehavingWebTest, AnEndlessReplyFailsSoonKeepsNothingAndHoldsLittleMemo
 
 TEST_F(MisbehavingWebTest, AFailedReplyThatNeverEndsFailsAtOnce) {
   WebService service = Service(30s);
-  EveryCallFails(service, {.sending = Sending::Endless, .status = 500}, "HTTP status 500", 5s);
+  for (const int status : {500, 302}) {
+    SCOPED_TRACE(status);
+    EveryCallFails(service, {.sending = Sending::Endless, .status = status}, fmt::format("HTTP status {}", status), 5s);
+  }
 }
 
 TEST_F(MisbehavingWebTest, AnUploadThatIsAnsweredWithPlainTextFailsAndKeepsTheFile) {
