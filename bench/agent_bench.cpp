@@ -208,6 +208,7 @@ void Transfers() {
   exchange.IdleMemory();
   exchange.PeakMemory(false, 1024, 64);
   exchange.PeakMemory(true, 100, 400);
+  exchange.PeakMemory(true, 220, 100);
 }
 
 void LongQueue() {

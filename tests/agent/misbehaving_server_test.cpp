@@ -3,6 +3,7 @@
 #include <map>
 
 #include "exchange_fixture.h"
+#include "platform/net/download_ceiling.h"
 #include "support/misbehaviour.h"
 #include "support/scripted_ftp_server.h"
 #include "support/scripted_web_server.h"
@@ -138,11 +139,34 @@ TEST_P(MisbehavingServerTest, FilesThatTheServerKeepsTakeNoPlaceFromTheOthers) {
   EXPECT_THAT(site.Leftovers(), IsEmpty());
 }
 
+TEST_P(MisbehavingServerTest, ADownloadOfUnknownSizeThatNeverEndsStopsAtTheCeilingAndKeepsNothing) {
+  const std::string packet = Offer(1);
+  Misbehave(
+      {.sending = Sending::Endless, .announces_size = false, .answers_size = false, .only = {"RETR", "DownloadFile"}});
+  Bounds bounds(120s, 400 * kMegabyte + kHeldBack);
+  bounds.WatchDisk(site.folder(), DownloadCeiling::kLongestUnsized + 64 * kMegabyte);
+  ResetPeakMemory();
+  const StringList lines = site.Cycle();
+  EXPECT_LT(PeakMemory(), 150 * kMegabyte + kHeldBack);
+  EXPECT_FALSE(bounds.exceeded());
+  EXPECT_THAT(lines, Contains(HasSubstr("did not tell its size")));
+  EXPECT_TRUE(remote().Has("site02/send/" + packet));
+  EXPECT_THAT(site.Leftovers(), IsEmpty());
+
+  Misbehave({});
+  site.Cycle();
+  EXPECT_TRUE(site.Has(XmlOf(packet)));
+  EXPECT_FALSE(remote().Has("site02/send/" + packet));
+  EXPECT_THAT(RecvRows(), ElementsAre(Base(packet) + "|Received"));
+  EXPECT_THAT(site.Leftovers(), IsEmpty());
+}
+
 /// Each misbehaviour in turn, while packets go both ways: the program stays small and quick, loses nothing and posts
 /// nothing twice, and delivers everything once the server behaves.
 TEST_P(MisbehavingServerTest, UnderEveryMisbehaviourNothingIsLostOrPostedTwice) {
   const Misbehaviour cues[] = {
       {.sending = Sending::Endless},
+      {.sending = Sending::Endless, .status = 500},
       {.sending = Sending::Stalled},
       {.sending = Sending::Trickled, .interval = 200ms},
       {.sending = Sending::Cut, .announces_size = false},

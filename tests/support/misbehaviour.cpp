@@ -148,6 +148,7 @@ Misbehaviour ScriptedPort::Current(const std::string& request) {
   if (!how.Applies(request)) {
     how.sending = Sending::Whole;
     how.taking = Taking::Whole;
+    how.status = 0;
   }
   return how;
 }
@@ -198,6 +199,20 @@ Bounds::Bounds(std::chrono::milliseconds time, std::uint64_t memory)
 
 void Bounds::ProcessMessages() {
   if (std::chrono::steady_clock::now() > end_ || PeakMemory() > memory_) terminated = true;
+  if (disk_folder_.empty()) return;
+  std::uint64_t held = 0;
+  std::error_code error;
+  for (auto entry = std::filesystem::recursive_directory_iterator(disk_folder_, error);
+       entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+    if (entry->is_regular_file(error)) held += entry->file_size(error);
+  }
+  peak_disk_ = std::max(peak_disk_, held);
+  if (held > disk_) terminated = true;
+}
+
+void Bounds::WatchDisk(std::filesystem::path folder, std::uint64_t most) {
+  disk_folder_ = std::move(folder);
+  disk_ = most;
 }
 
 namespace {

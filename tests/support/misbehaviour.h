@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <list>
 #include <map>
@@ -62,8 +63,10 @@ struct Misbehaviour {
   std::string listing_refusal;
   /// HTTP: the text that an upload is answered with, in the service's envelope. Empty: what the service answers.
   std::string upload_answer;
+  /// HTTP: the status that a reply has in place of the service's; 0 keeps the service's.
+  int status = 0;
   /// The FTP commands ("NLST", "RETR", "STOR") or web calls ("GetFiles", "DownloadFile", "UploadFile") whose data
-  /// misbehaves; all when empty.
+  /// or status misbehaves; all when empty.
   std::set<std::string> only;
 
   bool Applies(const std::string& request) const { return only.empty() || only.contains(request); }
@@ -152,9 +155,17 @@ class Bounds : public RecordingDialogs {
   /// The program was closed.
   bool exceeded() const { return terminated; }
 
+  /// Also closes the program once the files under `folder` hold more than `most` bytes.
+  void WatchDisk(std::filesystem::path folder, std::uint64_t most);
+  /// The most that they held, as far as it was seen.
+  std::uint64_t peak_disk() const { return peak_disk_; }
+
  private:
   std::chrono::steady_clock::time_point end_;
   std::uint64_t memory_;
+  std::filesystem::path disk_folder_;
+  std::uint64_t disk_ = 0;
+  std::uint64_t peak_disk_ = 0;
 };
 
 inline constexpr std::uint64_t kMegabyte = 1024 * 1024;

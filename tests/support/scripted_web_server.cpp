@@ -91,11 +91,22 @@ class ScriptedWebServer::Session {
   }
 
   void Answer(const Message& reply, const Misbehaviour& how) const {
-    const std::string status = SplitLines(reply.head).at(0);
     const bool endless = how.sending == Sending::Endless;
+    if (endless && how.status != 0) return AnswerInChunks(how);
+    const std::string status =
+        how.status != 0 ? fmt::format("HTTP/1.1 {} Scripted", how.status) : SplitLines(reply.head).at(0);
     const std::string length = endless ? "" : fmt::format("Content-Length: {}\r\n", reply.body.size());
     if (!SendAll(client_, fmt::format("{}\r\n{}Connection: close\r\n\r\n", status, length))) return;
     port_.pacer().Send(client_, endless ? reply.body.substr(0, StartOfValue(reply.body)) : reply.body, how);
+  }
+
+  /// In chunks without end, over a connection that is kept: a client that follows a redirection reads such a body to
+  /// its end before it goes on.
+  void AnswerInChunks(const Misbehaviour& how) const {
+    const std::string location = how.status / 100 == 3 ? "Location: /elsewhere\r\n" : "";
+    const std::string head =
+        fmt::format("HTTP/1.1 {} Scripted\r\n{}Transfer-Encoding: chunked\r\n\r\n", how.status, location);
+    port_.pacer().Send(client_, head, how, fmt::format("{:x}\r\n{}\r\n", kFiller.size(), kFiller));
   }
 
   WebServer& service_;

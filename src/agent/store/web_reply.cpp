@@ -94,11 +94,9 @@ bool SaveFileOfReply(std::string_view reply, File& target) {
   return writer.Finish();
 }
 
-void FileReplyWriter::Add(std::string_view piece) {
+void FileReplyWriter::Add(std::string_view piece, bool size_told) {
   size_ += piece.size();
-  if (size_ > kLongestDownloadReply) {
-    throw StoreError(fmt::format("The reply of the web service is longer than {} MB.", kLongestDownloadReply >> 20));
-  }
+  size_told_ = size_told;
   if (size_ <= kLongestReply) {
     whole_ += piece;
   } else {
@@ -125,7 +123,8 @@ void FileReplyWriter::AddToHead(std::string_view piece) {
 }
 
 void FileReplyWriter::AddToFile(std::string_view piece) {
-  pending_ += piece;
+  // Only a run of backslashes stays here, which no file's text holds for long.
+  Keep(pending_, piece);
   const std::size_t closing = pending_.find('"');
   if (closing != kNone) {
     if (closing == 0 || pending_[closing - 1] != '\\') FailUnreadable(head_ + pending_);
@@ -148,7 +147,12 @@ void FileReplyWriter::AddToFile(std::string_view piece) {
 }
 
 void FileReplyWriter::Decode(std::string_view escaped) {
-  if (!escaped.empty()) target_.Write(decoder_.Add(Unescaped(Unescaped(escaped))));
+  if (!escaped.empty()) Write(decoder_.Add(Unescaped(Unescaped(escaped))));
+}
+
+void FileReplyWriter::Write(std::string_view bytes) {
+  ceiling_.Count(bytes.size(), size_told_);
+  target_.Write(bytes);
 }
 
 void FileReplyWriter::Keep(std::string& part, std::string_view piece) const {
@@ -162,13 +166,13 @@ bool FileReplyWriter::Finish() {
   if (part_ == Part::File) FailUnreadable(head_);
   if (part_ == Part::Head) {
     const std::optional<std::string> text = MemberOfReply(head_, "file");
-    if (text) target_.Write(DecodeBase64(*text));
+    if (text) Write(DecodeBase64(*text));
     return text.has_value();
   }
   // With a mark in the file's place, the parser checks the rest.
   const std::string rest = head_ + "@" + tail_;
   if (!Parse(rest).is_discarded() && MemberOfReply(rest, "file") == "@") {
-    target_.Write(decoder_.Finish());
+    Write(decoder_.Finish());
     return true;
   }
   if (size_ > kLongestReply) FailUnreadable(rest);

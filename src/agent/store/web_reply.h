@@ -11,14 +11,12 @@
 
 #include "platform/files.h"
 #include "platform/net/base64.h"
+#include "platform/net/download_ceiling.h"
 
 namespace rvx {
 
 /// The result text of a status report. A reply that is no JSON counts as empty.
 std::string StatusResultOf(std::string_view reply);
-
-/// A download's reply that is longer fails: it holds a file of about 190 MB.
-inline constexpr std::uint64_t kLongestDownloadReply = std::uint64_t{256} << 20;
 
 /// Throws the error that the reply names, if any; so do the functions below.
 void CheckReply(std::string_view reply);
@@ -30,12 +28,13 @@ std::optional<std::string> MemberOfReply(std::string_view reply, const std::stri
 bool SaveFileOfReply(std::string_view reply, File& target);
 
 /// Decodes the file of a download's reply into `target` while the reply arrives, and holds none of the file. The rest
-/// of the reply may be as long as any other; all of it, as long as kLongestDownloadReply.
+/// of the reply may be as long as any other; the file, as long as its DownloadCeiling allows, which throws NetError.
 class FileReplyWriter {
  public:
-  explicit FileReplyWriter(File& target) : target_(target) {}
+  explicit FileReplyWriter(File& target) : target_(target), ceiling_(target) {}
 
-  void Add(std::string_view piece);
+  /// `size_told`: the server told the length of the reply beforehand.
+  void Add(std::string_view piece, bool size_told = false);
   /// False when the reply holds no file.
   bool Finish();
 
@@ -46,8 +45,11 @@ class FileReplyWriter {
   void AddToFile(std::string_view piece);
   void Decode(std::string_view escaped);
   void Keep(std::string& part, std::string_view piece) const;
+  void Write(std::string_view bytes);
 
   File& target_;
+  DownloadCeiling ceiling_;
+  bool size_told_ = false;
   Part part_ = Part::Head;
   std::uint64_t size_ = 0;
   /// All of a reply that is no longer than any other, for one that is not written in the usual way.

@@ -63,7 +63,8 @@ bool WebService::GetFilesFromHttpServer(const std::string& request_path, StringL
 
 void WebService::DownloadFile(const std::string& remote_path, File& target) {
   FileReplyWriter writer(target);
-  http_.Get(CallUrl("DownloadFile", remote_path), [&](std::string_view piece) { writer.Add(piece); });
+  http_.Get(CallUrl("DownloadFile", remote_path),
+            [&](std::string_view piece) { writer.Add(piece, http_.ToldLength().has_value()); });
   if (!writer.Finish()) {
     throw NoFileInReply("The reply of the web service holds no file.");
   }

@@ -107,6 +107,7 @@ CURLcode CurlSession::Drive() {
     CheckMulti(curl_multi_perform(multi_.get(), &running));
     if (running == 0) break;
     Attend();
+    if (watch_) watch_();
     int ready = 0;
     CheckMulti(curl_multi_poll(multi_.get(), nullptr, 0, wait, &ready));
     wait = ready > 0 ? 0 : std::clamp(wait * 2, 1, longest_wait);

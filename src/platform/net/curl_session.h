@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/net/upload_body.h"
 #include "platform/strings.h"
@@ -43,6 +44,8 @@ class CurlSession {
     Check(curl_easy_setopt(easy_.get(), option, value));
   }
   void SetList(CURLoption option, const StringList& lines);
+  /// Runs `check` again and again while a transfer is under way. What it throws ends the transfer.
+  void Watch(std::function<void()> check) { watch_ = std::move(check); }
 
   template <typename Value>
   Value Info(CURLINFO info) const {
@@ -98,6 +101,7 @@ class CurlSession {
   UploadBody* body_ = nullptr;
   std::uint64_t body_position_ = 0;
   const Sink* sink_ = nullptr;
+  std::function<void()> watch_;
   std::exception_ptr failure_;
 
   curl_off_t received_ = 0;

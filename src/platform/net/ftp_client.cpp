@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/net/curl_session.h"
+#include "platform/net/download_ceiling.h"
 #include "platform/net/url.h"
 
 namespace rvx {
@@ -53,6 +54,9 @@ std::string FailureText(const CurlSession& session, CURLcode result) {
   return hung_up ? "Connection closed gracefully." : text;
 }
 
+/// By the answer to SIZE or by the reply that opens the transfer.
+bool SizeTold(const CurlSession& session) { return session.Info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T) >= 0; }
+
 }  // namespace
 
 FtpClient::FtpClient(FtpServerDetails details) : details_(std::move(details)) {}
@@ -93,7 +97,11 @@ void FtpClient::Put(File& source, const std::string& path) {
 }
 
 void FtpClient::Get(const std::string& path, File& target) {
-  Perform({.path = path, .sink = [&](std::string_view bytes) { target.Write(bytes); }});
+  DownloadCeiling ceiling(target);
+  Perform({.path = path, .sink = [&](std::string_view bytes) {
+             ceiling.Count(bytes.size(), SizeTold(*session_));
+             target.Write(bytes);
+           }});
 }
 
 void FtpClient::Delete(const std::string& path) { Perform({.command = "DELE " + path}); }

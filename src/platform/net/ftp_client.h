@@ -47,6 +47,7 @@ class FtpClient {
   StringList List(const std::string& pattern, bool& shown);
   /// Stores all of `source`, wherever its position is.
   void Put(File& source, const std::string& path);
+  /// Fails once the file passes its DownloadCeiling.
   void Get(const std::string& path, File& target);
   void Delete(const std::string& path);
 

@@ -46,6 +46,8 @@ void SetRedirectOptions(CurlSession& session, long max_redirects) {
   session.Set(CURLOPT_POSTREDIR, long{CURL_REDIR_POST_ALL});
 }
 
+NetError FailedStatus(long status) { return NetError(fmt::format("The server answered with HTTP status {}.", status)); }
+
 }  // namespace
 
 HttpClient::HttpClient(const HttpOptions& options)
@@ -58,6 +60,7 @@ HttpClient::HttpClient(const HttpOptions& options)
   session_->Set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
   SetTlsOptions(*session_);
   SetRedirectOptions(*session_, options.max_redirects);
+  session_->Watch([this] { CheckFailedReply(); });
 }
 
 HttpClient::~HttpClient() = default;
@@ -86,13 +89,17 @@ std::string HttpClient::Post(const std::string& url, std::string_view body) {
   return Post(url, text);
 }
 
+std::optional<std::uint64_t> HttpClient::ToldLength() const {
+  const auto length = session_->Info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
+  return length >= 0 ? std::optional<std::uint64_t>(length) : std::nullopt;
+}
+
 void HttpClient::Disconnect() { session_->Disconnect(); }
 
 std::string HttpClient::Perform(const std::string& url, UploadBody* body) {
   std::string reply;
   Perform(url, body, [&](std::string_view bytes) {
-    const auto announced = session_->Info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
-    const std::size_t length = std::max<std::size_t>(reply.size() + bytes.size(), std::max<curl_off_t>(announced, 0));
+    const std::size_t length = std::max<std::size_t>(reply.size() + bytes.size(), ToldLength().value_or(0));
     if (length > longest_reply_) {
       throw NetError(fmt::format("The reply of the server is longer than {} MB.", longest_reply_ >> 20));
     }
@@ -114,7 +121,16 @@ void HttpClient::Perform(const std::string& url, UploadBody* body, const Sink& s
     throw NetError(failure);
   }
   if (const long status = Status(); status / 100 != 2) {
-    throw NetError(fmt::format("The server answered with HTTP status {}.", status));
+    throw FailedStatus(status);
+  }
+}
+
+void HttpClient::CheckFailedReply() const {
+  // libcurl reads the body of a redirection that it follows to its end, and hands it to nobody.
+  const long status = Status();
+  const auto received = session_->Info<curl_off_t>(CURLINFO_SIZE_DOWNLOAD_T);
+  if (status != 0 && status / 100 != 2 && received > static_cast<curl_off_t>(kLongestFailedReply)) {
+    throw FailedStatus(status);
   }
 }
 

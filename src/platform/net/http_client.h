@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,12 +35,19 @@ class HttpClient {
  public:
   using Sink = std::function<void(std::string_view)>;
 
+  /// The body of a reply that is no success, a redirection's included, is dropped, and one that is longer fails at
+  /// once: an error page is far shorter, while a server that sends one without end, fast enough, would hold the
+  /// request up for ever.
+  static constexpr std::size_t kLongestFailedReply = std::size_t{1} << 20;
+
   explicit HttpClient(const HttpOptions& options);
   ~HttpClient();
 
   std::string Get(const std::string& url);
   /// Hands the body of a 2xx reply to `sink` piece by piece, and keeps none of it. What `sink` throws ends the request.
   void Get(const std::string& url, const Sink& sink);
+  /// The length of the body that the server told for the reply that is arriving, if it did.
+  std::optional<std::uint64_t> ToldLength() const;
   /// A redirected request is posted again. It succeeds only when the server that answered was sent the whole body.
   std::string Post(const std::string& url, UploadBody& body);
   std::string Post(const std::string& url, std::string_view body);
@@ -51,6 +60,8 @@ class HttpClient {
   /// A request that fails leaves its connection behind.
   void Perform(const std::string& url, UploadBody* body, const Sink& sink);
   long Status() const;
+  /// Throws once the body of a reply that is no success grows past kLongestFailedReply.
+  void CheckFailedReply() const;
 
   std::size_t longest_reply_;
   std::unique_ptr<CurlSession> session_;

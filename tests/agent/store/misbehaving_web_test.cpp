@@ -1,3 +1,4 @@
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 
 #include "agent/store/web_service.h"
@@ -41,33 +42,51 @@ class MisbehavingWebTest : public testing::Test {
     return service.UploadFileToHttpServer(local.path(), "up.pkt", "quarne~site01~send~b.pkt");
   }
 
+  /// The listing and the download, each against a reply that misbehaves as `how` says: it fails with `failure` within
+  /// `time`, holds little memory and keeps nothing; once the server behaves, it works.
+  void EveryCallFails(WebService& service, test::Misbehaviour how, std::string_view failure,
+                      std::chrono::seconds time) {
+    server.files().Write("site02/send/a.pkt", "whole");
+    fs::remove(local / "a.pkt");
+    const std::pair<std::string, std::function<void()>> calls[] = {
+        {"GetFiles", [&] { List(service); }},
+        {"DownloadFile", [&] { Fetch(service); }},
+    };
+    for (const auto& [call, operation] : calls) {
+      SCOPED_TRACE(call);
+      how.only = {call};
+      server.Misbehave(how);
+      const test::Bounds bounds(time, 400 * test::kMegabyte + test::kHeldBack);
+      test::ResetPeakMemory();
+      EXPECT_THAT(ErrorOf(operation), HasSubstr(failure));
+      EXPECT_LT(test::PeakMemory(), 100 * test::kMegabyte + test::kHeldBack);
+      EXPECT_FALSE(bounds.exceeded());
+      EXPECT_FALSE(FileExists(local / "a.pkt"));
+    }
+    EXPECT_TRUE(server.files().Has("site02/send/a.pkt"));
+
+    server.Behave();
+    EXPECT_THAT(List(service), ElementsAre("a.pkt"));
+    EXPECT_EQ(Fetch(service), "whole");
+  }
+
   test::ScriptedWebServer server;
   test::TempFolder local;
   StringList lines;
 };
 
 TEST_F(MisbehavingWebTest, AnEndlessReplyFailsSoonKeepsNothingAndHoldsLittleMemory) {
-  server.files().Write("site02/send/a.pkt", "whole");
   WebService service = Service(2s);
-  const std::pair<std::string, std::function<void()>> calls[] = {
-      {"GetFiles", [&] { List(service); }},
-      {"DownloadFile", [&] { Fetch(service); }},
-  };
-  for (const auto& [call, operation] : calls) {
-    SCOPED_TRACE(call);
-    server.Misbehave({.sending = Sending::Endless, .only = {call}});
-    const test::Bounds bounds(30s, 400 * test::kMegabyte + test::kHeldBack);
-    test::ResetPeakMemory();
-    EXPECT_THAT(ErrorOf(operation), HasSubstr("is longer than"));
-    EXPECT_LT(test::PeakMemory(), 100 * test::kMegabyte + test::kHeldBack);
-    EXPECT_FALSE(bounds.exceeded());
-    EXPECT_FALSE(FileExists(local / "a.pkt"));
-  }
-  EXPECT_TRUE(server.files().Has("site02/send/a.pkt"));
+  // A download is cut off only at its ceiling, which takes some seconds to reach.
+  EveryCallFails(service, {.sending = Sending::Endless}, "is longer than", 90s);
+}
 
-  server.Behave();
-  EXPECT_THAT(List(service), ElementsAre("a.pkt"));
-  EXPECT_EQ(Fetch(service), "whole");
+TEST_F(MisbehavingWebTest, AFailedReplyThatNeverEndsFailsAtOnce) {
+  WebService service = Service(30s);
+  for (const int status : {500, 302}) {
+    SCOPED_TRACE(status);
+    EveryCallFails(service, {.sending = Sending::Endless, .status = status}, fmt::format("HTTP status {}", status), 5s);
+  }
 }
 
 TEST_F(MisbehavingWebTest, AnUploadThatIsAnsweredWithPlainTextFailsAndKeepsTheFile) {

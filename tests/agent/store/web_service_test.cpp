@@ -173,6 +173,17 @@ TEST_F(WebServiceTest, DecodesAFileHoweverTheServiceEscapesIt) {
   }
 }
 
+TEST_F(WebServiceTest, AFileWhoseReplyIsLongerThanAnyOtherArrivesWhole) {
+  // Its reply holds more than 256 MB.
+  std::string block;
+  for (long i = 0; i < (1 << 20); ++i) block += static_cast<char>(i * i / 7);
+  std::string bytes;
+  for (int i = 0; i < 200; ++i) bytes += block;
+  Reply(MemberReply("file", EncodeBase64(bytes)));
+  Download();
+  EXPECT_TRUE(Downloaded() == bytes);
+}
+
 TEST_F(WebServiceTest, ADamagedDownloadLeavesNoFile) {
   test::HttpReply cut = MemberReply("file", "aGVsbG8h");
   cut.delivery = test::HttpReply::Delivery::Cut;

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "platform/net/download_ceiling.h"
 #include "platform/net/ftp_client.h"
 #include "support/errors.h"
 #include "support/scripted_ftp_server.h"
@@ -112,6 +113,22 @@ TEST_P(MisbehavingFtpTest, AFileCutShortIsRefusedWhenTheServerKnowsItsSize) {
   EXPECT_EQ(Fetch(client), bytes.substr(0, 2500));
   server.Misbehave({.announces_size = false});
   EXPECT_EQ(Fetch(client), bytes);
+}
+
+TEST_P(MisbehavingFtpTest, AFileOfUnknownSizeThatNeverEndsStopsAtTheCeiling) {
+  server.files().Write(kFile, "whole");
+  server.Misbehave({.sending = Sending::Endless, .announces_size = false, .answers_size = false, .only = {"RETR"}});
+  FtpClient client = Client(30s);
+  test::Bounds bounds(60s, 300 * test::kMegabyte + test::kHeldBack);
+  bounds.WatchDisk(folder.path(), DownloadCeiling::kLongestUnsized + 16 * test::kMegabyte);
+  test::ResetPeakMemory();
+  EXPECT_THAT(ErrorOf([&] { Fetch(client); }), HasSubstr("did not tell its size"));
+  EXPECT_LT(test::PeakMemory(), 100 * test::kMegabyte + test::kHeldBack);
+  EXPECT_FALSE(bounds.exceeded());
+  EXPECT_GE(bounds.peak_disk(), DownloadCeiling::kLongestUnsized / 2);
+
+  server.Behave();
+  EXPECT_EQ(Fetch(client), "whole");
 }
 
 TEST_P(MisbehavingFtpTest, AFailedTransferLeavesItsConnectionBehindAtOnce) {
