@@ -41,6 +41,11 @@ enum class Taking {
   Stalled,
   /// `Misbehaviour::rate` bytes a second, through a small receive buffer, as over a slow link.
   Slowly,
+  /// `Misbehaviour::rate` bytes a second, while the kernel takes at once what its buffer holds, as a server that limits
+  /// its own rate.
+  Limited,
+  /// Nothing for `Misbehaviour::interval`, through a small receive buffer, then all of it.
+  Paused,
 };
 
 struct Misbehaviour {
@@ -62,6 +67,8 @@ struct Misbehaviour {
   std::set<std::string> only;
 
   bool Applies(const std::string& request) const { return only.empty() || only.contains(request); }
+  /// The client's kernel, not the server's, holds what the server has not taken.
+  bool small_buffer() const { return taking == Taking::Slowly || taking == Taking::Paused; }
 };
 
 /// Repeated in place of the end of a reply that never ends.

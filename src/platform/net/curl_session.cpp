@@ -34,6 +34,13 @@ void CheckMulti(CURLMcode result) {
 
 CurlSession& SessionOf(void* pointer) { return *static_cast<CurlSession*>(pointer); }
 
+/// The next close sends a reset and drops what the kernel still holds to send, where a shutdown would send it and then
+/// a clean end.
+void ResetOnClose(curl_socket_t socket) {
+  const linger at_once{.l_onoff = 1, .l_linger = 0};
+  setsockopt(socket, SOL_SOCKET, SO_LINGER, &at_once, sizeof at_once);
+}
+
 }  // namespace
 
 CurlSession::CurlSession(std::chrono::milliseconds stall_timeout)
@@ -84,7 +91,10 @@ CURLcode CurlSession::Perform(UploadBody* body, const Sink& sink) {
   last_header_.clear();
   received_ = sent_ = 0;
   delivered_ = stretch_delivered_ = BytesDelivered();
-  last_progress_ = stretch_start_ = Clock::now();
+  held_ = 0;
+  reading_allowance_.reset();
+  answered_ = false;
+  last_progress_ = stretch_start_ = held_at_ = Clock::now();
   Attend();
 
   if (!multi_) multi_.reset(curl_multi_init());
@@ -93,7 +103,11 @@ CURLcode CurlSession::Perform(UploadBody* body, const Sink& sink) {
   CheckMulti(curl_multi_add_handle(multi_.get(), easy_.get()));
   CURLcode result = CURLE_ABORTED_BY_CALLBACK;
   const bool done = Guarded([&] { result = Drive(); });
-  EndTransfer();
+  if (done && result == CURLE_OK) {
+    EndTransfer();
+    return result;
+  }
+  CutTransfer();
   if (done) return result;
   Abandon();
   std::rethrow_exception(std::exchange(failure_, nullptr));
@@ -131,11 +145,22 @@ void CurlSession::Attend() {
   if (now - *closing_since_ > kClosingGrace) throw NetError("The transfer was stopped because the program is closing.");
 }
 
+std::chrono::milliseconds CurlSession::LongestAnswerWait(std::chrono::milliseconds stall_timeout, std::uint64_t size) {
+  return stall_timeout + std::chrono::milliseconds(std::min(size, kMostTakenAtOnce) * 1000 / kSlowestReader);
+}
+
 void CurlSession::CheckProgress(Clock::time_point now) {
+  const std::int64_t before = acknowledged_;
   const std::int64_t delivered = BytesDelivered();
   if (std::exchange(delivered_, delivered) != delivered) last_progress_ = now;
-  if (now - last_progress_ > stall_timeout_) {
+  WatchReading(acknowledged_ - before, now);
+  if (now - last_progress_ > stall_timeout_ + reading_allowance_.value_or(std::chrono::milliseconds(0))) {
     throw NetError(fmt::format("The transfer made no progress for {} ms.", stall_timeout_.count()));
+  }
+  // The pace is the server's again once it answers.
+  if (reading_allowance_) {
+    stretch_start_ = now;
+    stretch_delivered_ = delivered;
   }
   if (now - stretch_start_ <= stall_timeout_) return;
   if (delivered == stretch_delivered_) {
@@ -149,7 +174,7 @@ void CurlSession::CheckProgress(Clock::time_point now) {
   stretch_delivered_ = delivered;
 }
 
-std::int64_t CurlSession::BytesDelivered() const {
+std::int64_t CurlSession::BytesDelivered() {
   std::int64_t unacknowledged = 0;
   for (const std::set<curl_socket_t>* sockets : {&sockets_, &closed_, &accepted_}) {
     for (const curl_socket_t socket : *sockets) {
@@ -157,7 +182,23 @@ std::int64_t CurlSession::BytesDelivered() const {
       if (ioctl(socket, SIOCOUTQ, &queued) == 0) unacknowledged += queued;
     }
   }
-  return received_ + sent_ - unacknowledged;
+  acknowledged_ = sent_ - unacknowledged;
+  return received_ + acknowledged_;
+}
+
+void CurlSession::WatchReading(std::int64_t newly_acknowledged, Clock::time_point now) {
+  const double drained = std::chrono::duration<double>(now - held_at_).count() * kSlowestReader;
+  held_ = std::max(0.0, held_ + static_cast<double>(newly_acknowledged) - drained);
+  held_at_ = now;
+  if (received_ > 0) answered_ = true;
+  if (answered_) {
+    reading_allowance_.reset();
+    return;
+  }
+  const bool whole = body_ != nullptr && static_cast<std::uint64_t>(sent_) == body_->Size() && acknowledged_ == sent_;
+  if (!whole || reading_allowance_) return;
+  const double unread = std::min(held_, static_cast<double>(kMostTakenAtOnce));
+  reading_allowance_ = std::chrono::milliseconds(static_cast<std::int64_t>(unread * 1000 / kSlowestReader));
 }
 
 std::string CurlSession::ErrorText(CURLcode result) const {
@@ -180,13 +221,29 @@ void CurlSession::EndTransfer() {
   }
 }
 
-void CurlSession::Abandon() {
-  // Without a way to write or read, libcurl's goodbye fails at once.
-  for (const curl_socket_t socket : sockets_) shutdown(socket, SHUT_RDWR);
+void CurlSession::CutTransfer() {
+  for (const std::set<curl_socket_t>* sockets : {&closed_, &accepted_}) {
+    for (const curl_socket_t socket : *sockets) ResetOnClose(socket);
+  }
   EndTransfer();
-  if (!multi_) return;
-  curl_multi_remove_handle(multi_.get(), easy_.get());
-  multi_.reset();
+}
+
+void CurlSession::Abandon() {
+  // A peer that sees a clean end takes what it got for a whole upload, so an FTP data connection is never shut for
+  // writing; the main one is, and an HTTP body cut there falls short of its announced length. Without a way to read,
+  // libcurl's goodbye fails at once.
+  abandoning_ = true;
+  const auto control = Info<curl_socket_t>(CURLINFO_ACTIVESOCKET);
+  for (const curl_socket_t socket : sockets_) {
+    ResetOnClose(socket);
+    shutdown(socket, socket == control ? SHUT_RDWR : SHUT_RD);
+  }
+  CutTransfer();
+  if (multi_) {
+    curl_multi_remove_handle(multi_.get(), easy_.get());
+    multi_.reset();
+  }
+  abandoning_ = false;
 }
 
 template <typename Step>
@@ -225,6 +282,7 @@ std::size_t CurlSession::OnWrite(char* bytes, std::size_t, std::size_t size, voi
 std::size_t CurlSession::OnHeader(char* line, std::size_t, std::size_t size, void* session) {
   CurlSession& self = SessionOf(session);
   self.last_progress_ = Clock::now();
+  if (self.reading_allowance_) self.answered_ = true;
   self.Guarded([&] { self.last_header_ = TrimView({line, size}); });
   return size;
 }
@@ -254,6 +312,7 @@ int CurlSession::OnSocketMade(void* session, curl_socket_t socket, curlsocktype 
 int CurlSession::OnSocketClosed(void* session, curl_socket_t socket) {
   CurlSession& self = SessionOf(session);
   self.sockets_.erase(socket);
+  if (self.abandoning_) return close(socket);
   // The peer sees the end as after a close.
   shutdown(socket, SHUT_WR);
   self.closed_.insert(socket);
