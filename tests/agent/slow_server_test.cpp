@@ -21,8 +21,8 @@ std::string LargePacket() {
   return Compressed(xml + "</packet>");
 }
 
-/// Site 1 sends to site 2 through a server that reads uploads at kServerRate, everything else at its defaults:
-/// vsftpd with its own rate limit, or the web service behind a front that reads as slowly.
+/// Site 1 sends to site 2 through a server that moves at most kServerRate, everything else at its defaults: vsftpd with
+/// its own rate limit both ways, or the web service behind a front that reads uploads as slowly.
 class SlowServerTest : public testing::TestWithParam<Transport> {
  protected:
   SlowServerTest() {
@@ -62,8 +62,6 @@ TEST_P(SlowServerTest, APacketThatTheServerReadsSlowlyIsSentOnceAndDeliveredOnce
   EXPECT_TRUE(remote().Read("site02/send/" + name) == packet);
   EXPECT_EQ(web.Count("UploadFile"), http() ? 1 : 0);
 
-  // The receiving site fetches at full speed: what counts here is that the server holds the packet once.
-  if (ftp) ftp->Restart();
   receiver.Cycle();
   EXPECT_TRUE(receiver.Has(XmlOf(name)));
   EXPECT_THAT(receiver.database().Rows("select pktdate, status from recvpkts"), ElementsAre(Base(name) + "|Received"));

@@ -92,8 +92,7 @@ CURLcode CurlSession::Perform(UploadBody* body, const Sink& sink) {
   received_ = sent_ = 0;
   delivered_ = stretch_delivered_ = BytesDelivered();
   held_ = 0;
-  reading_allowance_.reset();
-  answered_ = false;
+  longest_silence_ = stall_timeout_;
   last_progress_ = stretch_start_ = held_at_ = Clock::now();
   Attend();
 
@@ -146,23 +145,27 @@ void CurlSession::Attend() {
 }
 
 std::chrono::milliseconds CurlSession::LongestAnswerWait(std::chrono::milliseconds stall_timeout, std::uint64_t size) {
-  return stall_timeout + std::chrono::milliseconds(std::min(size, kMostTakenAtOnce) * 1000 / kSlowestReader);
+  return stall_timeout + std::chrono::milliseconds(std::min(size, kMostHeld) * 1000 / kSlowestReader);
 }
 
 void CurlSession::CheckProgress(Clock::time_point now) {
-  const std::int64_t before = acknowledged_;
   const std::int64_t delivered = BytesDelivered();
-  if (std::exchange(delivered_, delivered) != delivered) last_progress_ = now;
-  WatchReading(acknowledged_ - before, now);
-  if (now - last_progress_ > stall_timeout_ + reading_allowance_.value_or(std::chrono::milliseconds(0))) {
+  const std::int64_t moved = delivered - std::exchange(delivered_, delivered);
+  Hold(moved, now);
+  if (moved != 0) {
+    last_progress_ = now;
+    longest_silence_ = stall_timeout_ + SilenceAllowed();
+  }
+  if (now - last_progress_ > longest_silence_) {
     throw NetError(fmt::format("The transfer made no progress for {} ms.", stall_timeout_.count()));
   }
-  // The pace is the server's again once it answers.
-  if (reading_allowance_) {
+  if (now - stretch_start_ <= stall_timeout_) return;
+  // While something is held the pace has been well above the slowest that counts.
+  if (held_ > 0) {
     stretch_start_ = now;
     stretch_delivered_ = delivered;
+    return;
   }
-  if (now - stretch_start_ <= stall_timeout_) return;
   if (delivered == stretch_delivered_) {
     throw NetError(fmt::format("The transfer made no progress for {} ms.", stall_timeout_.count()));
   }
@@ -174,7 +177,7 @@ void CurlSession::CheckProgress(Clock::time_point now) {
   stretch_delivered_ = delivered;
 }
 
-std::int64_t CurlSession::BytesDelivered() {
+std::int64_t CurlSession::BytesDelivered() const {
   std::int64_t unacknowledged = 0;
   for (const std::set<curl_socket_t>* sockets : {&sockets_, &closed_, &accepted_}) {
     for (const curl_socket_t socket : *sockets) {
@@ -182,23 +185,18 @@ std::int64_t CurlSession::BytesDelivered() {
       if (ioctl(socket, SIOCOUTQ, &queued) == 0) unacknowledged += queued;
     }
   }
-  acknowledged_ = sent_ - unacknowledged;
-  return received_ + acknowledged_;
+  return received_ + sent_ - unacknowledged;
 }
 
-void CurlSession::WatchReading(std::int64_t newly_acknowledged, Clock::time_point now) {
+void CurlSession::Hold(std::int64_t moved, Clock::time_point now) {
   const double drained = std::chrono::duration<double>(now - held_at_).count() * kSlowestReader;
-  held_ = std::max(0.0, held_ + static_cast<double>(newly_acknowledged) - drained);
+  held_ = std::max(0.0, held_ + static_cast<double>(std::max<std::int64_t>(moved, 0)) - drained);
   held_at_ = now;
-  if (received_ > 0) answered_ = true;
-  if (answered_) {
-    reading_allowance_.reset();
-    return;
-  }
-  const bool whole = body_ != nullptr && static_cast<std::uint64_t>(sent_) == body_->Size() && acknowledged_ == sent_;
-  if (!whole || reading_allowance_) return;
-  const double unread = std::min(held_, static_cast<double>(kMostTakenAtOnce));
-  reading_allowance_ = std::chrono::milliseconds(static_cast<std::int64_t>(unread * 1000 / kSlowestReader));
+}
+
+std::chrono::milliseconds CurlSession::SilenceAllowed() const {
+  const double held = std::min(held_, static_cast<double>(kMostHeld));
+  return std::chrono::milliseconds(static_cast<std::int64_t>(held * 1000 / kSlowestReader));
 }
 
 std::string CurlSession::ErrorText(CURLcode result) const {
@@ -282,7 +280,6 @@ std::size_t CurlSession::OnWrite(char* bytes, std::size_t, std::size_t size, voi
 std::size_t CurlSession::OnHeader(char* line, std::size_t, std::size_t size, void* session) {
   CurlSession& self = SessionOf(session);
   self.last_progress_ = Clock::now();
-  if (self.reading_allowance_) self.answered_ = true;
   self.Guarded([&] { self.last_header_ = TrimView({line, size}); });
   return size;
 }
