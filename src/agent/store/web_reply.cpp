@@ -67,7 +67,10 @@ json InnerObject(std::string_view reply, bool only_an_object = false) {
 }
 
 bool IsSet(const json& value) {
-  return !(value.is_null() || value == "" || value == false || value == 0 || (value.is_structured() && value.empty()));
+  if (value.is_string()) return !value.get_ref<const std::string&>().empty();
+  if (value.is_boolean()) return value.get<bool>();
+  if (value.is_number()) return value != 0;
+  return !value.empty();
 }
 
 /// The text of a member "error", in any letter case, that says something, at any depth of `value`.
