@@ -80,10 +80,12 @@ bool Pacer::Send(int socket, std::string_view bytes, const Misbehaviour& how, st
 std::optional<std::string> Pacer::Take(int socket, const Misbehaviour& how, std::optional<std::size_t> length) const {
   std::string taken;
   const std::size_t wanted = length.value_or(SIZE_MAX);
-  const std::size_t step = how.taking == Taking::Slowly ? std::max<std::size_t>(1, how.rate * kSlowStep.count() / 1000)
-                                                        : std::size_t{64} * 1024;
+  const bool paced = how.taking == Taking::Slowly || how.taking == Taking::Limited;
+  const std::size_t step =
+      paced ? std::max<std::size_t>(1, how.rate * kSlowStep.count() / 1000) : std::size_t{64} * 1024;
   const std::size_t stall_at = how.taking == Taking::Stalled ? length.value_or(0) / 2 : SIZE_MAX;
   std::string buffer(step, '\0');
+  if (how.taking == Taking::Paused) Wait(-1, 0, how.interval);
   while (taken.size() < wanted) {
     if (taken.size() >= stall_at) {
       Wait(-1, 0, milliseconds(-1));
@@ -94,7 +96,7 @@ std::optional<std::string> Pacer::Take(int socket, const Misbehaviour& how, std:
     if (count < 0) return std::nullopt;
     if (count == 0) break;
     taken.append(buffer.data(), count);
-    if (how.taking == Taking::Slowly) Wait(-1, 0, kSlowStep);
+    if (paced) Wait(-1, 0, kSlowStep);
   }
   if (length && taken.size() != *length) return std::nullopt;
   return taken;
@@ -137,7 +139,7 @@ void ScriptedPort::Misbehave(const Misbehaviour& how) {
   const std::scoped_lock lock(mutex_);
   how_ = how;
   // Connections take their buffer from here.
-  const int size = how.taking == Taking::Slowly ? kSmallReceiveBuffer : kLargeReceiveBuffer;
+  const int size = how.small_buffer() ? kSmallReceiveBuffer : kLargeReceiveBuffer;
   setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
 }
 

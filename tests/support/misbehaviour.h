@@ -44,6 +44,11 @@ enum class Taking {
   Slowly,
   /// All of it, and it keeps it, but the reply that confirms it is lost.
   Unconfirmed,
+  /// `Misbehaviour::rate` bytes a second, while the kernel takes at once what its buffer holds, as a server that limits
+  /// its own rate.
+  Limited,
+  /// Nothing for `Misbehaviour::interval`, through a small receive buffer, then all of it.
+  Paused,
 };
 
 struct Misbehaviour {
@@ -70,6 +75,8 @@ struct Misbehaviour {
   std::set<std::string> only;
 
   bool Applies(const std::string& request) const { return only.empty() || only.contains(request); }
+  /// The client's kernel, not the server's, holds what the server has not taken.
+  bool small_buffer() const { return taking == Taking::Slowly || taking == Taking::Paused; }
 };
 
 /// Repeated in place of the end of a reply that never ends.

@@ -113,7 +113,7 @@ class ScriptedFtpServer::Session {
   bool OpenPassive(const std::string& verb, const Misbehaviour& how) {
     if (passive_ >= 0) close(passive_);
     int port = 0;
-    std::tie(passive_, port) = ListenOnLoopback(how.taking == Taking::Slowly);
+    std::tie(passive_, port) = ListenOnLoopback(how.small_buffer());
     active_.reset();
     if (verb == "EPSV") return Reply(fmt::format("229 Entering Extended Passive Mode (|||{}|)", port));
     return Reply(fmt::format("227 Entering Passive Mode (127,0,0,1,{},{}).", port / 256, port % 256));
@@ -194,7 +194,7 @@ class ScriptedFtpServer::Session {
   int OpenData(const Misbehaviour& how) {
     if (active_) {
       const int data = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      if (how.taking == Taking::Slowly) SetSmallReceiveBuffer(data);
+      if (how.small_buffer()) SetSmallReceiveBuffer(data);
       const bool connected = connect(data, reinterpret_cast<const sockaddr*>(&*active_), sizeof *active_) == 0;
       active_.reset();
       if (connected) return port_.Track(data);

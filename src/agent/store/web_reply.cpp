@@ -15,11 +15,16 @@ using nlohmann::json;
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-[[noreturn]] void FailUnreadable(std::string_view reply) {
+/// The start of a reply, on one line, for a message.
+std::string Shown(std::string_view reply) {
   std::string start = CopyChars(reply.substr(0, 400), 1, 100);
   std::replace_if(
       start.begin(), start.end(), [](char c) { return IsBlank(c); }, ' ');
-  throw StoreError("The reply of the web service cannot be read: " + start);
+  return start;
+}
+
+[[noreturn]] void FailUnreadable(std::string_view reply) {
+  throw StoreError("The reply of the web service cannot be read: " + Shown(reply));
 }
 
 /// A discarded value when the text is no JSON.
@@ -61,6 +66,25 @@ json InnerObject(std::string_view reply, bool only_an_object = false) {
   return inner;
 }
 
+bool IsSet(const json& value) {
+  if (value.is_string()) return !value.get_ref<const std::string&>().empty();
+  if (value.is_boolean()) return value.get<bool>();
+  if (value.is_number()) return value != 0;
+  return !value.empty();
+}
+
+/// The text of a member "error", in any letter case, that says something, at any depth of `value`.
+std::optional<std::string> ErrorWithin(const json& value) {
+  if (!value.is_structured()) return std::nullopt;
+  for (const auto& [key, member] : value.items()) {
+    if (value.is_object() && LowerCase(key) == "error" && IsSet(member)) {
+      return member.is_string() ? member.get<std::string>() : member.dump();
+    }
+    if (std::optional<std::string> error = ErrorWithin(member)) return error;
+  }
+  return std::nullopt;
+}
+
 constexpr std::string_view kFileName = R"(\"file\")";
 constexpr std::size_t kLongestEscape = 12;
 constexpr std::size_t kLongestReply = std::size_t{16} << 20;
@@ -81,7 +105,18 @@ std::string StatusResultOf(std::string_view reply) {
 
 void CheckReply(std::string_view reply) { InnerObject(reply); }
 
-void CheckUploadReply(std::string_view reply) { InnerObject(reply, true); }
+// The local file goes on a success, and with it our only copy, so any word of an error is taken for one.
+void CheckUploadReply(std::string_view reply) {
+  const json inner = InnerObject(reply, true);
+  if (reply.empty()) return;
+  const json envelope = ParseReply(reply);
+  for (const json* part : {&envelope, &inner}) {
+    if (std::optional<std::string> error = ErrorWithin(*part)) throw StoreError(*error);
+  }
+  if (!envelope.contains("result") && !envelope.empty()) {
+    throw StoreError("The reply of the web service confirms no upload: " + Shown(reply));
+  }
+}
 
 std::optional<std::string> MemberOfReply(std::string_view reply, const std::string& name) {
   json inner = InnerObject(reply);

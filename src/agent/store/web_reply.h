@@ -20,7 +20,9 @@ std::string StatusResultOf(std::string_view reply);
 
 /// Throws the error that the reply names, if any; so do the functions below.
 void CheckReply(std::string_view reply);
-/// CheckReply for an upload, whose file is deleted on a success: a result text that is no JSON object fails too.
+/// CheckReply for an upload, whose file is deleted on a success: a result text that is no JSON object fails too, and
+/// so do a member "error" in any letter case that says something, anywhere in the reply, and a reply with members but
+/// no "result".
 void CheckUploadReply(std::string_view reply);
 /// A text member of the inner object.
 std::optional<std::string> MemberOfReply(std::string_view reply, const std::string& name);

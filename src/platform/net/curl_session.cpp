@@ -34,6 +34,13 @@ void CheckMulti(CURLMcode result) {
 
 CurlSession& SessionOf(void* pointer) { return *static_cast<CurlSession*>(pointer); }
 
+/// The next close sends a reset and drops what the kernel still holds to send, where a shutdown would send it and then
+/// a clean end.
+void ResetOnClose(curl_socket_t socket) {
+  const linger at_once{.l_onoff = 1, .l_linger = 0};
+  setsockopt(socket, SOL_SOCKET, SO_LINGER, &at_once, sizeof at_once);
+}
+
 }  // namespace
 
 CurlSession::CurlSession(std::chrono::milliseconds stall_timeout)
@@ -84,7 +91,9 @@ CURLcode CurlSession::Perform(UploadBody* body, const Sink& sink) {
   last_header_.clear();
   received_ = sent_ = 0;
   delivered_ = stretch_delivered_ = BytesDelivered();
-  last_progress_ = stretch_start_ = Clock::now();
+  held_ = 0;
+  longest_silence_ = stall_timeout_;
+  last_progress_ = stretch_start_ = held_at_ = Clock::now();
   Attend();
 
   if (!multi_) multi_.reset(curl_multi_init());
@@ -93,7 +102,11 @@ CURLcode CurlSession::Perform(UploadBody* body, const Sink& sink) {
   CheckMulti(curl_multi_add_handle(multi_.get(), easy_.get()));
   CURLcode result = CURLE_ABORTED_BY_CALLBACK;
   const bool done = Guarded([&] { result = Drive(); });
-  EndTransfer();
+  if (done && result == CURLE_OK) {
+    EndTransfer();
+    return result;
+  }
+  CutTransfer();
   if (done) return result;
   Abandon();
   std::rethrow_exception(std::exchange(failure_, nullptr));
@@ -132,13 +145,28 @@ void CurlSession::Attend() {
   if (now - *closing_since_ > kClosingGrace) throw NetError("The transfer was stopped because the program is closing.");
 }
 
+std::chrono::milliseconds CurlSession::LongestAnswerWait(std::chrono::milliseconds stall_timeout, std::uint64_t size) {
+  return stall_timeout + std::chrono::milliseconds(std::min(size, kMostHeld) * 1000 / kSlowestReader);
+}
+
 void CurlSession::CheckProgress(Clock::time_point now) {
   const std::int64_t delivered = BytesDelivered();
-  if (std::exchange(delivered_, delivered) != delivered) last_progress_ = now;
-  if (now - last_progress_ > stall_timeout_) {
+  const std::int64_t moved = delivered - std::exchange(delivered_, delivered);
+  Hold(moved, now);
+  if (moved != 0) {
+    last_progress_ = now;
+    longest_silence_ = stall_timeout_ + SilenceAllowed();
+  }
+  if (now - last_progress_ > longest_silence_) {
     throw NetError(fmt::format("The transfer made no progress for {} ms.", stall_timeout_.count()));
   }
   if (now - stretch_start_ <= stall_timeout_) return;
+  // While something is held the pace has been well above the slowest that counts.
+  if (held_ > 0) {
+    stretch_start_ = now;
+    stretch_delivered_ = delivered;
+    return;
+  }
   if (delivered == stretch_delivered_) {
     throw NetError(fmt::format("The transfer made no progress for {} ms.", stall_timeout_.count()));
   }
@@ -161,6 +189,17 @@ std::int64_t CurlSession::BytesDelivered() const {
   return received_ + sent_ - unacknowledged;
 }
 
+void CurlSession::Hold(std::int64_t moved, Clock::time_point now) {
+  const double drained = std::chrono::duration<double>(now - held_at_).count() * kSlowestReader;
+  held_ = std::max(0.0, held_ + static_cast<double>(std::max<std::int64_t>(moved, 0)) - drained);
+  held_at_ = now;
+}
+
+std::chrono::milliseconds CurlSession::SilenceAllowed() const {
+  const double held = std::min(held_, static_cast<double>(kMostHeld));
+  return std::chrono::milliseconds(static_cast<std::int64_t>(held * 1000 / kSlowestReader));
+}
+
 std::string CurlSession::ErrorText(CURLcode result) const {
   return error_[0] != '\0' ? Trim(error_.data()) : curl_easy_strerror(result);
 }
@@ -181,13 +220,29 @@ void CurlSession::EndTransfer() {
   }
 }
 
-void CurlSession::Abandon() {
-  // Without a way to write or read, libcurl's goodbye fails at once.
-  for (const curl_socket_t socket : sockets_) shutdown(socket, SHUT_RDWR);
+void CurlSession::CutTransfer() {
+  for (const std::set<curl_socket_t>* sockets : {&closed_, &accepted_}) {
+    for (const curl_socket_t socket : *sockets) ResetOnClose(socket);
+  }
   EndTransfer();
-  if (!multi_) return;
-  curl_multi_remove_handle(multi_.get(), easy_.get());
-  multi_.reset();
+}
+
+void CurlSession::Abandon() {
+  // A peer that sees a clean end takes what it got for a whole upload, so an FTP data connection is never shut for
+  // writing; the main one is, and an HTTP body cut there falls short of its announced length. Without a way to read,
+  // libcurl's goodbye fails at once.
+  abandoning_ = true;
+  const auto control = Info<curl_socket_t>(CURLINFO_ACTIVESOCKET);
+  for (const curl_socket_t socket : sockets_) {
+    ResetOnClose(socket);
+    shutdown(socket, socket == control ? SHUT_RDWR : SHUT_RD);
+  }
+  CutTransfer();
+  if (multi_) {
+    curl_multi_remove_handle(multi_.get(), easy_.get());
+    multi_.reset();
+  }
+  abandoning_ = false;
 }
 
 template <typename Step>
@@ -255,6 +310,7 @@ int CurlSession::OnSocketMade(void* session, curl_socket_t socket, curlsocktype 
 int CurlSession::OnSocketClosed(void* session, curl_socket_t socket) {
   CurlSession& self = SessionOf(session);
   self.sockets_.erase(socket);
+  if (self.abandoning_) return close(socket);
   // The peer sees the end as after a close.
   shutdown(socket, SHUT_WR);
   self.closed_.insert(socket);

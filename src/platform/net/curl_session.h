@@ -26,6 +26,12 @@ namespace rvx {
 /// A transfer progresses by the bytes that it receives and by those that the peer acknowledges: bytes that the kernel
 /// merely holds to send are none. It fails when it makes no progress for the stall time-out, or progresses slower than
 /// kSlowestTransfer over a stretch of it.
+///
+/// Acknowledged is not read, and sent is not spread out: a peer's kernel may take the end of an upload at once while
+/// its program reads it at its own pace, and a server that limits its rate moves a buffer at once and then waits. So
+/// what moved faster than kSlowestReader, up to kMostHeld, is held, and the silence that the stall time-out allows is
+/// longer by the time to move what is held at that pace; while something is held, the pace is not checked. A transfer
+/// that is given up is cut with a reset, so that the peer never takes it for whole.
 class CurlSession {
  public:
   using Sink = std::function<void(std::string_view)>;
@@ -33,6 +39,14 @@ class CurlSession {
   /// Bytes a second. A slow real link is well above it, and a server that trickles bytes to keep a transfer alive is
   /// below it.
   static constexpr int kSlowestTransfer = 100;
+  /// Bytes a second: the slowest peer that moves its bytes in bursts, or reads late what its kernel took, and is waited
+  /// for.
+  static constexpr int kSlowestReader = 1024;
+  /// The most that counts as held.
+  static constexpr std::uint64_t kMostHeld = 1024 * 1024;
+
+  /// The longest silence after the last byte of an upload of `size` bytes was acknowledged.
+  static std::chrono::milliseconds LongestAnswerWait(std::chrono::milliseconds stall_timeout, std::uint64_t size);
 
   explicit CurlSession(std::chrono::milliseconds stall_timeout);
   CurlSession(const CurlSession&) = delete;
@@ -81,6 +95,12 @@ class CurlSession {
   void CheckProgress(Clock::time_point now);
   /// Bytes received, and sent bytes that the peer has acknowledged.
   std::int64_t BytesDelivered() const;
+  /// Adds what `moved` to what is held, and lets out what kSlowestReader took since the last time.
+  void Hold(std::int64_t moved, Clock::time_point now);
+  /// The time to move what is held at kSlowestReader.
+  std::chrono::milliseconds SilenceAllowed() const;
+  /// Closes what Perform kept of a failed transfer's sockets, with a reset.
+  void CutTransfer();
   /// Closes what Perform kept of the transfer's sockets.
   void EndTransfer();
   /// Exceptions must not pass through libcurl, so a failure of `step` is kept for Perform. Answers true without one.
@@ -111,6 +131,12 @@ class CurlSession {
   /// The stretch over which the pace is measured, and what was delivered when it began.
   Clock::time_point stretch_start_;
   std::int64_t stretch_delivered_ = 0;
+  /// Bytes that moved faster than kSlowestReader, as it stood at `held_at_`.
+  double held_ = 0;
+  Clock::time_point held_at_;
+  /// Since the last progress.
+  std::chrono::milliseconds longest_silence_{0};
+  bool abandoning_ = false;
   /// The connections' sockets. What the kernel still holds to send after libcurl closes a socket counts too, so
   /// `closed_` keep them, shut for writing, until the transfer ends; and those that libcurl accepted, which it closes
   /// without telling, are copies of its own.

@@ -57,6 +57,14 @@ std::string FailureText(const CurlSession& session, CURLcode result) {
 /// By the answer to SIZE or by the reply that opens the transfer.
 bool SizeTold(const CurlSession& session) { return session.Info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T) >= 0; }
 
+/// Seconds, for libcurl's own wait for each reply, which would otherwise end the wait for the last one of an upload
+/// after a minute. Our stall time-out comes first; 0 keeps libcurl's.
+long AnswerTimeout(const FtpServerDetails& details, const UploadBody* body) {
+  if (body == nullptr || details.stall_timeout.count() <= 0) return 0;
+  const auto wait = CurlSession::LongestAnswerWait(details.stall_timeout, body->Size());
+  return static_cast<long>(std::chrono::ceil<std::chrono::seconds>(wait).count()) + 1;
+}
+
 }  // namespace
 
 FtpClient::FtpClient(FtpServerDetails details) : details_(std::move(details)) {}
@@ -125,6 +133,7 @@ void FtpClient::Perform(const Request& request) {
   session_->Set(CURLOPT_UPLOAD, request.body != nullptr ? 1L : 0L);
   session_->Set(CURLOPT_NOBODY, request.body == nullptr && !request.sink ? 1L : 0L);
   session_->Set(CURLOPT_INFILESIZE_LARGE, request.body != nullptr ? static_cast<curl_off_t>(request.body->Size()) : -1);
+  session_->Set(CURLOPT_SERVER_RESPONSE_TIMEOUT, AnswerTimeout(details_, request.body));
 
   CURLcode result = CURLE_OK;
   try {

@@ -120,9 +120,10 @@ TEST_F(MisbehavingWebTest, AServerThatTakesAnUploadSlowlyGetsItWholeAndOneThatSt
   EXPECT_TRUE(Send(service, bytes)) << Join(lines, "\n");
   EXPECT_EQ(server.files().Read("site01/send/b.pkt"), bytes);
 
+  // What the server's kernel took may still be read, so a short upload shows the stall soonest.
   server.Misbehave({.taking = Taking::Stalled});
   const Clock::time_point start = Clock::now();
-  EXPECT_FALSE(Send(service, bytes));
+  EXPECT_FALSE(Send(service, "z"));
   EXPECT_LT(Clock::now() - start, 2s);
   EXPECT_THAT(lines.back(), Stalls());
 }

@@ -114,6 +114,35 @@ TEST_F(WebServiceTest, AReplyWithNothingInItSucceedsExceptForADownload) {
   }
 }
 
+TEST_F(WebServiceTest, AnUploadFailsOnAnyErrorItsReplyNamesAndOnAReplyThatConfirmsNothing) {
+  const std::string unconfirmed = "The reply of the web service confirms no upload: ";
+  const std::pair<test::HttpReply, std::string> cases[] = {
+      {{.body = R"({"error":"could not save the file, disk full"})"}, "could not save the file, disk full"},
+      {{.body = R"({"result":["{}"],"Error":"quota"})"}, "quota"},
+      {ResultReply(R"({"Error":"disk full"})"), "disk full"},
+      {ResultReply(R"({"detail":{"ERROR":"no room"}})"), "no room"},
+      {ResultReply(R"({"errors":[{"error":"locked"}]})"), "locked"},
+      {{.body = R"({"status":"saved"})"}, unconfirmed + R"({"status":"saved"})"},
+  };
+  for (const auto& [reply, message] : cases) {
+    SCOPED_TRACE(reply.body);
+    Reply(reply);
+    EXPECT_FALSE(Upload());
+    EXPECT_THAT(lines_, ElementsAre("UploadFileToHttpServer" + message));
+  }
+  // What still counts as taken; the other calls read these replies as before.
+  for (const std::string& body :
+       {std::string(), std::string("{}"), ResultReply("{}").body, ResultReply(R"({"error":"","Error":null})").body,
+        std::string(R"({"result":["{}"],"error":""})")}) {
+    SCOPED_TRACE(body);
+    Reply({.body = body});
+    EXPECT_TRUE(Upload());
+    EXPECT_THAT(lines_, IsEmpty());
+  }
+  Reply({.body = R"({"status":"saved"})"});
+  service_.DelFileFromHttpServer("quarne~a");
+}
+
 TEST_F(WebServiceTest, AnErrorOrAnUnreadableReplyFailsEveryCall) {
   const std::string unreadable = "The reply of the web service cannot be read: ";
   const std::pair<test::HttpReply, std::string> cases[] = {

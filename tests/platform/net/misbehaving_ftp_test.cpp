@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "platform/net/download_ceiling.h"
 #include "platform/net/ftp_client.h"
 #include "support/errors.h"
@@ -96,7 +98,27 @@ TEST_P(MisbehavingFtpTest, AServerThatTakesAnUploadSlowlyGetsItWholeAndOneThatSt
   server.Misbehave({.taking = Taking::Stalled});
   const Clock::time_point start = Clock::now();
   EXPECT_THAT(ErrorOf([&] { Send(client, "z"); }), Stalls());
-  EXPECT_LT(Clock::now() - start, 2s);
+  // While libcurl waits for the last reply it looks in once a second.
+  EXPECT_LT(Clock::now() - start, 3s);
+
+  // The server's kernel takes all of it and its program reads none: it is given the time to read it at the slowest
+  // pace that counts, and no more.
+  const std::string taken(4096, 't');
+  const Clock::time_point taken_at = Clock::now();
+  EXPECT_THAT(ErrorOf([&] { Send(client, taken); }), Stalls());
+  EXPECT_GT(Clock::now() - taken_at, 3s);
+  // 4 KB at 1 KB/s after the stall time-out, and libcurl looks in once a second while it waits for the last reply.
+  EXPECT_LT(Clock::now() - taken_at, 7s);
+}
+
+TEST_P(MisbehavingFtpTest, AnUploadThatIsGivenUpIsCutWithAResetAndNeverEndsCleanly) {
+  // The client gives up while its kernel still holds most of the file, which the server would take once it reads again.
+  // While libcurl waits for the last reply it looks in once a second, so the stall time-out is longer than that.
+  server.Misbehave({.taking = Taking::Paused, .interval = 5s});
+  FtpClient client = Client(1500ms);
+  EXPECT_THAT(ErrorOf([&] { Send(client, std::string(300'000, 'c')); }), Stalls());
+  std::this_thread::sleep_for(5s);
+  EXPECT_FALSE(server.files().Has(kFile));
 }
 
 TEST_P(MisbehavingFtpTest, AFileCutShortIsRefusedWhenTheServerKnowsItsSize) {
