@@ -121,5 +121,47 @@ TEST_P(MisbehavingServerTest, UnderEveryMisbehaviourNothingIsLostOrPostedTwice) 
 
 RVX_OVER_BOTH_TRANSPORTS(MisbehavingServerTest);
 
+/// Over FTP, with the default `rvxtimeout`: making a long listing takes the server a while.
+class MisbehavingListingTest : public MisbehavingServerTest {
+ protected:
+  MisbehavingListingTest() { site.Restart({{"rvxtimeout", ""}}); }
+};
+
+/// The packets' folder of site 2 lists `count` names besides its files, made by `name` from a serial that goes on
+/// from one listing to the next when `ever_new`.
+Misbehaviour Listing(int count, bool ever_new, std::function<std::string(int serial)> name) {
+  auto serial = std::make_shared<int>(0);
+  return {.phantoms = [=](const std::string& folder) {
+    std::vector<std::string> names;
+    if (folder != "site02/send") return names;
+    if (!ever_new) *serial = 0;
+    for (int i = 0; i < count; ++i) names.push_back(name(++*serial));
+    return names;
+  }};
+}
+
+TEST_P(MisbehavingListingTest, UnusableNamesAreForgottenOnceNoListingShowsThem) {
+  Misbehave(Listing(20'000, true, [](int serial) { return fmt::format("{}unusable.pkt", serial); }));
+  site.Cycle();
+  const Bounds bounds(60s, 400 * kMegabyte + kHeldBack);
+  ResetPeakMemory();
+  for (int cycle = 0; cycle < 10; ++cycle) {
+    const StringList lines = site.Cycle();
+    EXPECT_THAT(LinesStarting(lines, "Skipping file "), SizeIs(20'000));
+    EXPECT_THAT(lines, Contains("Files skipped for their names: 20000"));
+  }
+  // Remembering every name that went by added some 40 MB.
+  EXPECT_LT(PeakMemory(), 12 * kMegabyte + kHeldBack);
+  EXPECT_FALSE(bounds.exceeded());
+
+  // Once it is gone, a name that comes back is news again.
+  Misbehave(Listing(1, false, [](int) { return std::string("1unusable.pkt"); }));
+  EXPECT_THAT(site.Cycle(), Contains(StartsWith("Skipping file 1unusable.pkt")));
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Skipping file"), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Over, MisbehavingListingTest, testing::Values(Transport::Ftp),
+                         testing::PrintToStringParamName());
+
 }  // namespace
 }  // namespace rvx::test

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "support/recording_dialogs.h"
 
@@ -57,6 +58,9 @@ struct Misbehaviour {
   bool answers_size = true;
   /// HTTP: the text that an upload is answered with, in the service's envelope. Empty: what the service answers.
   std::string upload_answer;
+  /// FTP: names that a listing shows besides the files, asked for anew by each listing with its folder below
+  /// "quarne" ("site02/send"). They are no files: each RETR or SIZE of one is answered 550.
+  std::function<std::vector<std::string>(const std::string& folder)> phantoms;
   /// The FTP commands ("NLST", "RETR", "STOR") or web calls ("GetFiles", "DownloadFile", "UploadFile") whose data
   /// misbehaves; all when empty.
   std::set<std::string> only;

@@ -143,9 +143,13 @@ class ScriptedFtpServer::Session {
     const auto local = Local(pattern);
     const fs::path folder = local ? files_ / fs::path(*local).parent_path().string() : fs::path();
     if (!local || !fs::is_directory(folder)) return Reply("550 Failed to open directory.");
+    const std::string below = fs::path(*local).parent_path().string();
     std::string names;
-    for (const std::string& name : files_.Names(fs::path(*local).parent_path().string())) {
+    for (const std::string& name : files_.Names(below)) {
       if (MatchesMask(name, fs::path(*local).filename().string())) names += name + "\r\n";
+    }
+    if (how.phantoms) {
+      for (const std::string& name : how.phantoms(below)) names += name + "\r\n";
     }
     return SendData("150 Here comes the directory listing.", names, how, std::string(kFiller) + ".pkt\r\n");
   }

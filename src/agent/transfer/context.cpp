@@ -23,7 +23,7 @@ void TransferContext::ReportPackets(std::string_view status, std::string_view st
 
 void BadNames::Report(const std::string& name, const std::string& reason) {
   ++count_;
-  if (!context_.memory.FirstSight(folder_, name)) return;
+  if (!met_.insert(name).second || context_.memory.KnowsBadName(folder_, name)) return;
   // A name from outside must not be able to forge lines of the trace.
   std::string line = fmt::format("Skipping file {} - {}", name, reason);
   std::ranges::replace_if(
@@ -35,8 +35,10 @@ PacketList BadNames::NewPacketList() {
   return PacketList([this](const std::string& name, const std::string& reason) { Report(name, reason); });
 }
 
-void BadNames::ReportCount() const {
+void BadNames::Finish() {
   if (count_ > 0) context_.AddMsg(fmt::format("Files skipped for their names: {}", count_));
+  context_.memory.KeepBadNames(folder_, std::move(met_));
+  met_.clear();
 }
 
 Fared FaredOf(const std::exception& error) {

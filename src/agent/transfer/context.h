@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -36,7 +37,7 @@ struct TransferContext {
 };
 
 /// The names of one run of one kind that cannot be used, and the files of which are left where they are. Each name is
-/// reported once while the program runs, so that a folder full of them cannot flood the trace, and each run says in
+/// reported once while a listing shows it, so that a folder full of them cannot flood the trace, and each run says in
 /// one line how many there were.
 class BadNames {
  public:
@@ -46,13 +47,15 @@ class BadNames {
   void Report(const std::string& name, const std::string& reason);
   /// A list that reports the names that it cannot order.
   PacketList NewPacketList();
-  /// Once the run has met all its names.
-  void ReportCount() const;
+  /// Once the run has met all its names: says how many there were, and forgets those of earlier runs that it did not
+  /// meet, so that a server that lists ever new ones cannot fill the memory.
+  void Finish();
 
  private:
   const TransferContext& context_;
   std::string folder_;
   std::size_t count_ = 0;
+  std::set<std::string> met_;
 };
 
 /// How a file fared that was to be moved.

@@ -40,8 +40,12 @@ class Download {
 
   void Run() {
     std::optional<StringList> listed = CatchUpAndList();
-    if (!listed && !(http_ && kind_.content == Content::Packet)) return;
-    auto batch = ChooseDownloads(context_, kind_, std::move(listed).value_or(StringList()), rows_owed_);
+    if (!listed) {
+      // A failed listing shows no name, yet its names are not gone: nothing is forgotten of them.
+      if (http_ && kind_.content == Content::Packet) Say(std::string(member_.nothing));
+      return;
+    }
+    auto batch = ChooseDownloads(context_, kind_, std::move(*listed), rows_owed_);
     if (!batch) return Say(std::string(member_.nothing));
 
     inbox_.Prepare();

@@ -96,7 +96,7 @@ std::optional<DownloadBatch> ChooseDownloads(const TransferContext& context, con
       bad_names.Report(name, error.what());
     }
   }
-  bad_names.ReportCount();
+  bad_names.Finish();
   if (not_ours == count) return std::nullopt;
   return DownloadBatch(std::move(entries), Places(context.memory, folder, room));
 }

@@ -5,26 +5,30 @@
 
 namespace rvx {
 
+bool TransferMemory::KnowsBadName(const std::string& folder, const std::string& name) const {
+  const auto found = folders_.find(folder);
+  return found != folders_.end() && found->second.bad_names.contains(name);
+}
+
 void TransferMemory::PutFailuresLast(const std::string& folder, StringList& names) {
-  const auto found = failures_.find(folder);
-  if (found == failures_.end()) return;
-  std::map<std::string, std::uint64_t>& failed = found->second;
+  const auto found = folders_.find(folder);
+  if (found == folders_.end()) return;
+  std::map<std::string, std::uint64_t>& failed = found->second.failures;
   const std::set<std::string_view> listed(names.begin(), names.end());
   std::erase_if(failed, [&](const auto& entry) { return !listed.contains(entry.first); });
   const auto fresh = [&](const std::string& name) { return !failed.contains(name); };
-  const auto behind = std::ranges::stable_partition(names, fresh).begin();
+  const auto behind = std::stable_partition(names.begin(), names.end(), fresh);
   std::stable_sort(behind, names.end(), [&](const auto& a, const auto& b) { return failed.at(a) < failed.at(b); });
-  if (failed.empty()) failures_.erase(found);
 }
 
 bool TransferMemory::FailedBefore(const std::string& folder, const std::string& name) const {
-  const auto found = failures_.find(folder);
-  return found != failures_.end() && found->second.contains(name);
+  const auto found = folders_.find(folder);
+  return found != folders_.end() && found->second.failures.contains(name);
 }
 
 void TransferMemory::Passed(const std::string& folder, const std::string& name) {
-  const auto found = failures_.find(folder);
-  if (found != failures_.end()) found->second.erase(name);
+  const auto found = folders_.find(folder);
+  if (found != folders_.end()) found->second.failures.erase(name);
 }
 
 }  // namespace rvx

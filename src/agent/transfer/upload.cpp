@@ -48,7 +48,7 @@ class Upload {
     StringList queued = ListQueue();
     context_.memory.PutFailuresLast(queue_.string(), queued);
     const std::vector<RemotePath> candidates = Candidates(queued, already_sent);
-    bad_names_.ReportCount();
+    bad_names_.Finish();
     if (queued.empty()) return Say(member_.nothing);
 
     const StringList sent = SendBatch(candidates);
