@@ -160,6 +160,30 @@ TEST_P(MisbehavingListingTest, UnusableNamesAreForgottenOnceNoListingShowsThem) 
   EXPECT_THAT(LinesStarting(site.Cycle(), "Skipping file"), IsEmpty());
 }
 
+/// 100,000 listed packets that are not there, in each listing, ahead of one that is.
+TEST_P(MisbehavingListingTest, NamesThatAreNotThereCostABoundedNumberOfRequestsInEachCycle) {
+  constexpr int kAbsent = 100'000;
+  const std::string packet = Offer(kAbsent + 1);
+  Misbehave(Listing(kAbsent, false, [](int serial) { return PacketName(serial, 1, 2); }));
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    const Bounds bounds(60s, 400 * kMegabyte + kHeldBack);
+    ResetPeakMemory();
+    const StringList lines = site.Cycle();
+    // At most 100 that fail for the first time, and the 100 places of the default `maxpps`; the other kinds follow.
+    EXPECT_THAT(LinesStarting(lines, "Downloading quarne/site02/send/"), SizeIs(testing::Le(200)));
+    EXPECT_THAT(lines, Contains("No structures to receive."));
+    EXPECT_LT(PeakMemory(), 150 * kMegabyte + kHeldBack);
+    EXPECT_FALSE(bounds.exceeded());
+  }
+  EXPECT_FALSE(site.Has(XmlOf(packet)));
+
+  Misbehave({});
+  site.Cycle();
+  EXPECT_TRUE(site.Has(XmlOf(packet)));
+  EXPECT_THAT(RecvRows(), ElementsAre(Base(packet) + "|Received"));
+  EXPECT_THAT(site.Leftovers(), IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Over, MisbehavingListingTest, testing::Values(Transport::Ftp),
                          testing::PrintToStringParamName());
 

@@ -48,5 +48,27 @@ TEST(Places, FilesThatFailedComeLastTheOneTriedLongestAgoFirst) {
   EXPECT_TRUE(memory.FailedBefore("send", "a"));
 }
 
+TEST(Places, ARunTriesOnlySoManyFilesThatFailForTheFirstTime) {
+  TransferMemory memory;
+  Places before(memory, "send", 9);
+  before.Took("old", Fared::Broke);
+
+  Places places(memory, "send", 2);
+  for (std::size_t i = 0; i < kFirstFailures; ++i) {
+    EXPECT_TRUE(places.Tries("new"));
+    places.Took("absent" + std::to_string(i), Fared::Refused);
+  }
+  EXPECT_EQ(places.Count(), 2U);
+  EXPECT_FALSE(places.Tries("new"));
+  EXPECT_TRUE(places.Tries("old"));
+
+  // Where only failures take places, a whole file takes none.
+  Places patches(memory, "patches", 1, Places::Takers::Failures);
+  patches.Took("a.sql", Fared::Moved);
+  EXPECT_TRUE(patches.Left());
+  patches.Took("b.sql", Fared::Broke);
+  EXPECT_FALSE(patches.Left());
+}
+
 }  // namespace
 }  // namespace rvx::test

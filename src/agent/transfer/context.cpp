@@ -57,7 +57,11 @@ void Places::Took(const std::string& name, Fared fared) {
   } else {
     memory_.Failed(folder_, name);
   }
-  if (fared != Fared::Refused || failed_before) TakeOne();
+  if (fared == Fared::Refused && !failed_before && first_failures_ > 0) {
+    --first_failures_;
+  } else if (fared != Fared::Moved || takers_ == Takers::Every) {
+    TakeOne();
+  }
 }
 
 bool Closing() { return CurrentEventPump().Terminated(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace rvx {
 
@@ -14,8 +15,10 @@ void TransferMemory::PutFailuresLast(const std::string& folder, StringList& name
   const auto found = folders_.find(folder);
   if (found == folders_.end()) return;
   std::map<std::string, std::uint64_t>& failed = found->second.failures;
-  const std::set<std::string_view> listed(names.begin(), names.end());
-  std::erase_if(failed, [&](const auto& entry) { return !listed.contains(entry.first); });
+  // A sorted copy of views costs less than a set, for a listing of hundreds of thousands of names.
+  std::vector<std::string_view> listed(names.begin(), names.end());
+  std::ranges::sort(listed);
+  std::erase_if(failed, [&](const auto& entry) { return !std::ranges::binary_search(listed, entry.first); });
   const auto fresh = [&](const std::string& name) { return !failed.contains(name); };
   const auto behind = std::stable_partition(names.begin(), names.end(), fresh);
   std::stable_sort(behind, names.end(), [&](const auto& a, const auto& b) { return failed.at(a) < failed.at(b); });

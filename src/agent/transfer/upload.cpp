@@ -89,6 +89,7 @@ class Upload {
     StringList sent;
     Places places(context_.memory, queue_.string(), context_.Limit());
     for (std::size_t i = 0; i < candidates.size() && places.Left() && !Closing(); ++i) {
+      if (!places.Tries(candidates[i].name)) continue;
       // The places left, which counts down from the batch's size when nothing is refused.
       if (member_.counts_down) Say(fmt::format("Uploading file {}", std::min(places.Count(), candidates.size() - i)));
       const std::string& name = candidates[i].name;
