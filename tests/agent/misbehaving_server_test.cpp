@@ -121,6 +121,28 @@ TEST_P(MisbehavingServerTest, UnderEveryMisbehaviourNothingIsLostOrPostedTwice) 
 
 RVX_OVER_BOTH_TRANSPORTS(MisbehavingServerTest);
 
+using MisbehavingFtpSiteTest = MisbehavingServerTest;
+
+TEST_P(MisbehavingFtpSiteTest, AnUploadThatBreaksTheLinkInEveryCycleEndsItsBatchOnlyAfterTheOthers) {
+  site.Restart({{"maxpps", "3"}, {"xtype", "send"}});
+  const std::string breaker = Queue(1);
+  Misbehave({.taking = Taking::Stalled, .name_part = breaker, .only = {"STOR"}});
+  int serial = 1;
+  for (int cycle = 0; cycle < 4; ++cycle) {
+    for (int i = 0; i < 3; ++i) Queue(++serial);
+    site.Cycle();
+  }
+  // Two of the three places in each cycle after the first, before the breaker has the last.
+  EXPECT_THAT(remote().Names("site01/send"), SizeIs(6));
+
+  Misbehave({});
+  site.Cycle();
+  EXPECT_EQ(remote().Read("site01/send/" + breaker), "content of " + breaker);
+}
+
+INSTANTIATE_TEST_SUITE_P(Over, MisbehavingFtpSiteTest, testing::Values(Transport::Ftp),
+                         testing::PrintToStringParamName());
+
 /// Over FTP, with the default `rvxtimeout`: making a long listing takes the server a while.
 class MisbehavingListingTest : public MisbehavingServerTest {
  protected:

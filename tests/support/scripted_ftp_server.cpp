@@ -81,7 +81,11 @@ class ScriptedFtpServer::Session {
       const std::size_t blank = line->find(' ');
       const std::string verb = UpperCase(line->substr(0, blank));
       const std::string argument = blank == std::string::npos ? "" : line->substr(blank + 1);
-      const Misbehaviour how = port_.Current(verb);
+      Misbehaviour how = port_.Current(verb);
+      if (!Contains(argument, how.name_part)) {
+        how.sending = Sending::Whole;
+        how.taking = Taking::Whole;
+      }
       if (verb == "QUIT") {
         Reply("221 Goodbye.");
         return;

@@ -84,7 +84,7 @@ std::optional<DownloadBatch> ChooseDownloads(const TransferContext& context, con
   // Patches come all at once, but only so many of them may fail, as many as the other kinds' files by default.
   const bool patches = kind.content == Content::Patch;
   const std::size_t room = patches ? kFirstFailures : context.Limit();
-  context.memory.PutFailuresLast(folder, names);
+  context.memory.PutFailuresLast(folder, names, room);
 
   std::size_t not_ours = 0;
   std::vector<DownloadBatch::Entry> entries;

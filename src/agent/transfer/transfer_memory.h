@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -22,9 +23,12 @@ class TransferMemory {
     folders_[folder].bad_names = std::move(names);
   }
 
-  /// Puts the files that failed in an earlier cycle behind the others, the one tried longest ago first, so that they
-  /// hold up no other file and each has its turn again. Forgets the failures of files that are no longer among them.
-  void PutFailuresLast(const std::string& folder, StringList& names);
+  /// Puts the files that failed in an earlier cycle behind the others, so that they hold up no other file, except the
+  /// one tried longest ago, which takes the last of the `room` places of the run: so each has its turn
+  /// again however busy the queue. Where the run has room for one file only, that one goes to a file that failed in
+  /// every other run, so that it does not hold up the others in turn. Forgets the failures of files that are no longer
+  /// among them.
+  void PutFailuresLast(const std::string& folder, StringList& names, std::size_t room);
   bool FailedBefore(const std::string& folder, const std::string& name) const;
   void Failed(const std::string& folder, const std::string& name) { folders_[folder].failures[name] = ++clock_; }
   void Passed(const std::string& folder, const std::string& name);
@@ -34,6 +38,8 @@ class TransferMemory {
     std::set<std::string> bad_names;
     /// When each file failed last, in the order of `clock_`.
     std::map<std::string, std::uint64_t> failures;
+    /// The latest run gave a place to a file that had failed.
+    bool gave_failure_a_place = false;
   };
 
   std::map<std::string, Folder> folders_;

@@ -46,7 +46,7 @@ class Upload {
     Say(member_.opening);
     const std::set<std::string> already_sent = outbox_.FinishEarlierUploads();
     StringList queued = ListQueue();
-    context_.memory.PutFailuresLast(queue_.string(), queued);
+    context_.memory.PutFailuresLast(queue_.string(), queued, context_.Limit());
     const std::vector<RemotePath> candidates = Candidates(queued, already_sent);
     bad_names_.Finish();
     if (queued.empty()) return Say(member_.nothing);
