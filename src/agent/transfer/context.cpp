@@ -23,7 +23,7 @@ void TransferContext::ReportPackets(std::string_view status, std::string_view st
 
 void BadNames::Report(const std::string& name, const std::string& reason) {
   ++count_;
-  if (!met_.insert(name).second || context_.memory.KnowsBadName(folder_, name)) return;
+  if (!context_.memory.FirstSight(folder_, name)) return;
   // A name from outside must not be able to forge lines of the trace.
   std::string line = fmt::format("Skipping file {} - {}", name, reason);
   std::ranges::replace_if(
@@ -37,8 +37,7 @@ PacketList BadNames::NewPacketList() {
 
 void BadNames::Finish() {
   if (count_ > 0) context_.AddMsg(fmt::format("Files skipped for their names: {}", count_));
-  context_.memory.KeepBadNames(folder_, std::move(met_));
-  met_.clear();
+  context_.memory.ForgetUnseenBadNames(folder_);
 }
 
 Fared FaredOf(const std::exception& error) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -55,7 +54,6 @@ class BadNames {
   const TransferContext& context_;
   std::string folder_;
   std::size_t count_ = 0;
-  std::set<std::string> met_;
 };
 
 /// How a file fared that was to be moved.

@@ -8,9 +8,17 @@
 
 namespace rvx {
 
-bool TransferMemory::KnowsBadName(const std::string& folder, const std::string& name) const {
-  const auto found = folders_.find(folder);
-  return found != folders_.end() && found->second.bad_names.contains(name);
+bool TransferMemory::FirstSight(const std::string& folder, const std::string& name) {
+  Folder& memory = folders_[folder];
+  const auto [entry, added] = memory.bad_names.try_emplace(name, memory.run);
+  entry->second = memory.run;
+  return added;
+}
+
+void TransferMemory::ForgetUnseenBadNames(const std::string& folder) {
+  Folder& memory = folders_[folder];
+  std::erase_if(memory.bad_names, [&](const auto& entry) { return entry.second != memory.run; });
+  ++memory.run;
 }
 
 void TransferMemory::PutFailuresLast(const std::string& folder, StringList& names, std::size_t room) {

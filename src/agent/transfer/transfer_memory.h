@@ -3,9 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
-#include <utility>
 
 #include "platform/strings.h"
 
@@ -16,18 +14,17 @@ namespace rvx {
 /// listing shows.
 class TransferMemory {
  public:
-  /// True when an earlier run of `folder` met the name among the files that cannot be used.
-  bool KnowsBadName(const std::string& folder, const std::string& name) const;
-  /// The unusable names that a run of `folder` met; the others are forgotten, since its listing no longer shows them.
-  void KeepBadNames(const std::string& folder, std::set<std::string> names) {
-    folders_[folder].bad_names = std::move(names);
-  }
+  /// True the first time that the name is met among the files of `folder` that cannot be used, and again once a run
+  /// has gone by without it (see ForgetUnseenBadNames).
+  bool FirstSight(const std::string& folder, const std::string& name);
+  /// Once a run of `folder` has met all its names: forgets the unusable ones that it did not meet, since its listing no
+  /// longer shows them.
+  void ForgetUnseenBadNames(const std::string& folder);
 
   /// Puts the files that failed in an earlier cycle behind the others, so that they hold up no other file, except the
-  /// one tried longest ago, which takes the last of the `room` places of the run: so each has its turn
-  /// again however busy the queue. Where the run has room for one file only, that one goes to a file that failed in
-  /// every other run, so that it does not hold up the others in turn. Forgets the failures of files that are no longer
-  /// among them.
+  /// one tried longest ago, which takes the last of the `room` places of the run: so each has its turn again however
+  /// busy the queue. Where the run has room for one file only, that one goes to a file that failed in every other run,
+  /// so that it does not hold up the others in turn. Forgets the failures of files that are no longer among them.
   void PutFailuresLast(const std::string& folder, StringList& names, std::size_t room);
   bool FailedBefore(const std::string& folder, const std::string& name) const;
   void Failed(const std::string& folder, const std::string& name) { folders_[folder].failures[name] = ++clock_; }
@@ -35,7 +32,9 @@ class TransferMemory {
 
  private:
   struct Folder {
-    std::set<std::string> bad_names;
+    /// The run that last met each unusable name.
+    std::map<std::string, std::uint64_t> bad_names;
+    std::uint64_t run = 0;
     /// When each file failed last, in the order of `clock_`.
     std::map<std::string, std::uint64_t> failures;
     /// The latest run gave a place to a file that had failed.
