@@ -166,14 +166,14 @@ TEST_P(MisbehavingListingTest, UnusableNamesAreForgottenOnceNoListingShowsThem) 
   Misbehave(Listing(20'000, true, [](int serial) { return fmt::format("{}unusable.pkt", serial); }));
   site.Cycle();
   const Bounds bounds(60s, 400 * kMegabyte + kHeldBack);
-  ResetPeakMemory();
+  const std::uint64_t held = HeapInUse();
   for (int cycle = 0; cycle < 10; ++cycle) {
     const StringList lines = site.Cycle();
     EXPECT_THAT(LinesStarting(lines, "Skipping file "), SizeIs(20'000));
     EXPECT_THAT(lines, Contains("Files skipped for their names: 20000"));
   }
-  // Remembering every name that went by added some 40 MB.
-  EXPECT_LT(PeakMemory(), 12 * kMegabyte + kHeldBack);
+  // Remembering every name that went by kept 3.5 MB more in each cycle.
+  EXPECT_LT(HeapInUse(), held + 2 * kMegabyte);
   EXPECT_FALSE(bounds.exceeded());
 
   // Once it is gone, a name that comes back is news again.

@@ -171,5 +171,8 @@ inline constexpr std::uint64_t kHeldBack = 0;
 /// own memory is not the program's.
 std::uint64_t PeakMemory();
 void ResetPeakMemory();
+/// What the program's allocations hold now, without what the allocator or a sanitizer keeps back: what a test that
+/// looks for memory kept from one cycle to the next compares.
+std::uint64_t HeapInUse();
 
 }  // namespace rvx::test
