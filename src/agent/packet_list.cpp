@@ -30,7 +30,7 @@ int ComparePktRec(const TPktRec& a, const TPktRec& b) {
   return a.PktDate.compare(b.PktDate);
 }
 
-void PacketList::AddPktRec(std::string name) {
+void PacketList::AddPktRec(std::string&& name) {
   TPktRec record{.PktPriority = PacketPriority(name), .PktDate = std::string(PacketDate(name))};
   record.PktName = std::move(name);
   PktList.push_back(std::move(record));
@@ -43,16 +43,16 @@ void PacketList::LoadPktList(const fs::path& folder, std::string_view mask, bool
 
 void PacketList::LoadPktListFromNames(StringList names) {
   StripFolders(names);
-  AddInOrder(names);
+  AddInOrder(std::move(names));
 }
 
 StringList PacketList::TakeNames() { return MoveNames(std::move(PktList), &TPktRec::PktName); }
 
-void PacketList::AddInOrder(const StringList& names) {
+void PacketList::AddInOrder(StringList names) {
   PktList.reserve(PktList.size() + names.size());
-  for (const std::string& name : names) {
+  for (std::string& name : names) {
     try {
-      AddPktRec(name);
+      AddPktRec(std::move(name));
     } catch (const EConvertError& error) {
       on_bad_name_(name, error.what());
     }

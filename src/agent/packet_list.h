@@ -29,8 +29,8 @@ class PacketList {
 
   explicit PacketList(OnBadName on_bad_name) : on_bad_name_(std::move(on_bad_name)) {}
 
-  /// Appends, without ordering. Throws EConvertError for a priority that is no number.
-  void AddPktRec(std::string name);
+  /// Appends, without ordering. Throws EConvertError for a priority that is no number, and then leaves `name` as it is.
+  void AddPktRec(std::string&& name);
   void ClearPktList() { PktList.clear(); }
   /// Replaces the list by the matching files of a folder.
   void LoadPktList(const fs::path& folder, std::string_view mask, bool IncludeEmpty);
@@ -43,7 +43,7 @@ class PacketList {
   std::vector<TPktRec> PktList;
 
  private:
-  void AddInOrder(const StringList& names);
+  void AddInOrder(StringList names);
 
   OnBadName on_bad_name_;
 };

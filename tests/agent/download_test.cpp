@@ -115,6 +115,26 @@ TEST_P(DownloadTest, FilesThatCannotBeDeliveredTakeNoPlaceFromThoseBehindThemAnd
   EXPECT_THAT(RecvStatuses(), ElementsAre("Received", "Received", "Received", "Received"));
 }
 
+TEST_P(DownloadTest, AFileMadeWholeArrivesWithinAFewCyclesHoweverBusyTheQueue) {
+  site.Restart({{"maxpps", "3"}});
+  const std::string whole = Compressed("<made whole/>"), packet = PacketName(1, 1, 2);
+  remote().Write("site02/send/" + packet, whole.substr(0, whole.size() / 2));
+  int serial = 1;
+  const auto inflow = [&] {
+    for (int i = 0; i < 6; ++i) Offer(++serial);
+  };
+  inflow();
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Error while decoding file " + packet), SizeIs(1));
+
+  remote().Write("site02/send/" + packet, whole);
+  for (int cycle = 0; cycle < 3 && !site.Has(XmlOf(packet)); ++cycle) {
+    inflow();
+    site.Cycle();
+  }
+  EXPECT_EQ(site.Read(XmlOf(packet)), "<made whole/>");
+  EXPECT_FALSE(remote().Has("site02/send/" + packet));
+}
+
 TEST_P(DownloadTest, EachUnusableNameIsReportedOnceWhileTheProgramRunsAndCountedInEachCycle) {
   ExpectUnusableNamesToBeNamedOnce({"nomark0102.pkt", "other0102.pkt"},
                                    [&](const std::string& name) { remote().Write("site02/send/images/" + name, "x"); });
@@ -332,21 +352,20 @@ TEST_P(WebDownloadTest, ListedNamesThatAreNotThereTakeNoPlaceFromThoseBehindThem
   EXPECT_THAT(Waiting(), IsEmpty());
 }
 
-TEST_P(WebDownloadTest, AFileThatFailedWaitsBehindTheOthersInTheNextCycle) {
+TEST_P(WebDownloadTest, AFileThatFailedTakesOnePlaceInTheNextCyclesAndLeavesTheOthersToTheRest) {
   site.Restart({{"maxpps", "3"}});
   const std::string absent = PacketName(1, 1, 2);
   server.web().Answer("GetFiles", MemberReply("files", absent), "site02~send~$");
   EXPECT_THAT(LinesStarting(site.Cycle(), "Error while downloading file "), SizeIs(1));
 
   StringList listed = {absent};
-  for (int serial = 2; serial <= 4; ++serial) listed.push_back(Offer(serial));
-  server.web().Answer("GetFiles", MemberReply("files", Join(listed, ",")), "site02~send~$");
-  EXPECT_THAT(LinesStarting(site.Cycle(), "Error while downloading file "), IsEmpty());
-  EXPECT_THAT(RecvStatuses(), ElementsAre("Received", "Received", "Received"));
-
-  // With places left, it has its turn again.
-  server.web().Answer("GetFiles", MemberReply("files", absent), "site02~send~$");
-  EXPECT_THAT(LinesStarting(site.Cycle(), "Error while downloading file "), SizeIs(1));
+  for (int serial = 2; serial <= 5; ++serial) listed.push_back(Offer(serial));
+  for (const std::size_t received : {2, 4}) {
+    server.web().Answer("GetFiles", MemberReply("files", Join(listed, ",")), "site02~send~$");
+    EXPECT_THAT(LinesStarting(site.Cycle(), "Error while downloading file "), SizeIs(1));
+    EXPECT_THAT(RecvStatuses(), SizeIs(received));
+    listed.erase(listed.begin() + 1, listed.begin() + 3);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Over, WebDownloadTest, testing::Values(Transport::Http), testing::PrintToStringParamName());

@@ -250,5 +250,93 @@ TEST_P(MisbehavingServerTest, ARefusedListingLeavesTheNotesOfTheFilesThatTheServ
 
 RVX_OVER_BOTH_TRANSPORTS(MisbehavingServerTest);
 
+using MisbehavingFtpSiteTest = MisbehavingServerTest;
+
+TEST_P(MisbehavingFtpSiteTest, AnUploadThatBreaksTheLinkInEveryCycleEndsItsBatchOnlyAfterTheOthers) {
+  site.Restart({{"maxpps", "3"}, {"xtype", "send"}});
+  const std::string breaker = Queue(1);
+  Misbehave({.taking = Taking::Stalled, .name_part = breaker, .only = {"STOR"}});
+  int serial = 1;
+  for (int cycle = 0; cycle < 4; ++cycle) {
+    for (int i = 0; i < 3; ++i) Queue(++serial);
+    site.Cycle();
+  }
+  // Two of the three places in each cycle after the first, before the breaker has the last.
+  EXPECT_THAT(remote().Names("site01/send"), SizeIs(6));
+
+  Misbehave({});
+  site.Cycle();
+  EXPECT_EQ(remote().Read("site01/send/" + breaker), "content of " + breaker);
+}
+
+INSTANTIATE_TEST_SUITE_P(Over, MisbehavingFtpSiteTest, testing::Values(Transport::Ftp),
+                         testing::PrintToStringParamName());
+
+/// Over FTP, with the default `rvxtimeout`: making a long listing takes the server a while.
+class MisbehavingListingTest : public MisbehavingServerTest {
+ protected:
+  MisbehavingListingTest() { site.Restart({{"rvxtimeout", ""}}); }
+};
+
+/// The packets' folder of site 2 lists `count` names besides its files, made by `name` from a serial that goes on
+/// from one listing to the next when `ever_new`.
+Misbehaviour Listing(int count, bool ever_new, std::function<std::string(int serial)> name) {
+  auto serial = std::make_shared<int>(0);
+  return {.phantoms = [=](const std::string& folder) {
+    std::vector<std::string> names;
+    if (folder != "site02/send") return names;
+    if (!ever_new) *serial = 0;
+    for (int i = 0; i < count; ++i) names.push_back(name(++*serial));
+    return names;
+  }};
+}
+
+TEST_P(MisbehavingListingTest, UnusableNamesAreForgottenOnceNoListingShowsThem) {
+  Misbehave(Listing(20'000, true, [](int serial) { return fmt::format("{}unusable.pkt", serial); }));
+  site.Cycle();
+  const Bounds bounds(60s, 400 * kMegabyte + kHeldBack);
+  const std::uint64_t held = HeapInUse();
+  for (int cycle = 0; cycle < 10; ++cycle) {
+    const StringList lines = site.Cycle();
+    EXPECT_THAT(LinesStarting(lines, "Skipping file "), SizeIs(20'000));
+    EXPECT_THAT(lines, Contains("Files skipped for their names: 20000"));
+  }
+  // Remembering every name that went by kept 3.5 MB more in each cycle.
+  EXPECT_LT(HeapInUse(), held + 2 * kMegabyte);
+  EXPECT_FALSE(bounds.exceeded());
+
+  // Once it is gone, a name that comes back is news again.
+  Misbehave(Listing(1, false, [](int) { return std::string("1unusable.pkt"); }));
+  EXPECT_THAT(site.Cycle(), Contains(StartsWith("Skipping file 1unusable.pkt")));
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Skipping file"), IsEmpty());
+}
+
+/// 100,000 listed packets that are not there, in each listing, ahead of one that is.
+TEST_P(MisbehavingListingTest, NamesThatAreNotThereCostABoundedNumberOfRequestsInEachCycle) {
+  constexpr int kAbsent = 100'000;
+  const std::string packet = Offer(kAbsent + 1);
+  Misbehave(Listing(kAbsent, false, [](int serial) { return PacketName(serial, 1, 2); }));
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    const Bounds bounds(60s, 400 * kMegabyte + kHeldBack);
+    ResetPeakMemory();
+    const StringList lines = site.Cycle();
+    // At most 100 that fail for the first time, and the 100 places of the default `maxpps`; the other kinds follow.
+    EXPECT_THAT(LinesStarting(lines, "Downloading quarne/site02/send/"), SizeIs(testing::Le(200)));
+    EXPECT_THAT(lines, Contains("No structures to receive."));
+    EXPECT_LT(PeakMemory(), 150 * kMegabyte + kHeldBack);
+    EXPECT_FALSE(bounds.exceeded());
+  }
+  EXPECT_FALSE(site.Has(XmlOf(packet)));
+
+  Misbehave({});
+  site.Cycle();
+  EXPECT_TRUE(site.Has(XmlOf(packet)));
+  EXPECT_THAT(RecvRows(), ElementsAre(Base(packet) + "|Received"));
+  EXPECT_THAT(site.Leftovers(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Over, MisbehavingListingTest, testing::Values(Transport::Ftp),
+                         testing::PrintToStringParamName());
+
 }  // namespace
 }  // namespace rvx::test

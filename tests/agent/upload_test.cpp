@@ -142,6 +142,27 @@ TEST_P(UploadTest, ARefusedPacketIsReportedAndSkippedAndTakesNoPlaceInTheBatch) 
   EXPECT_THAT(Arrived(), ElementsAre(first, refused, last));
 }
 
+TEST_P(UploadTest, AFileRefusedOnceGoesWithinAFewCyclesHoweverBusyTheQueue) {
+  site.Restart({{"maxpps", "3"}});
+  const std::string refused = Queue(1);
+  int serial = 1;
+  const auto inflow = [&] {
+    for (int i = 0; i < 6; ++i) Queue(++serial);
+  };
+  inflow();
+  server.Refuse(Request::Put, Base(refused));
+  site.Cycle();
+  EXPECT_FALSE(remote().Has("site01/send/" + refused));
+
+  server.RefuseNothing();
+  for (int cycle = 0; cycle < 3 && !remote().Has("site01/send/" + refused); ++cycle) {
+    inflow();
+    site.Cycle();
+  }
+  EXPECT_EQ(remote().Read("site01/send/" + refused), "content of " + refused);
+  EXPECT_FALSE(site.Has("sendpkts/" + refused));
+}
+
 TEST_P(UploadTest, EachUnusableNameIsReportedOnceWhileTheProgramRunsAndCountedInEachCycle) {
   ExpectUnusableNamesToBeNamedOnce({"a$-$png02xx.pkt", "b$-$png02yy.pkt"},
                                    [&](const std::string& name) { site.Write("sendpkts/images/" + name, "x"); });

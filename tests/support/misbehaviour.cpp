@@ -1,6 +1,7 @@
 #include "support/misbehaviour.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -11,6 +12,11 @@
 #include <array>
 #include <csignal>
 #include <fstream>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's own count, whose header this compiler does not ship.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace rvx::test {
 namespace {
@@ -239,6 +245,14 @@ std::uint64_t PeakMemory() {
 void ResetPeakMemory() {
   std::ofstream("/proc/self/clear_refs") << "5";
   held_at_reset = StatusFigure("VmRSS:");
+}
+
+std::uint64_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
 }
 
 }  // namespace rvx::test

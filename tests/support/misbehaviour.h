@@ -15,6 +15,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "support/recording_dialogs.h"
 
@@ -70,6 +71,11 @@ struct Misbehaviour {
   std::string upload_answer;
   /// HTTP: the status that a reply has in place of the service's; 0 keeps the service's.
   int status = 0;
+  /// FTP: names that a listing shows besides the files, asked for anew by each listing with its folder below
+  /// "quarne" ("site02/send"). They are no files: each RETR or SIZE of one is answered 550.
+  std::function<std::vector<std::string>(const std::string& folder)> phantoms;
+  /// FTP: only the data of the commands whose argument holds this misbehaves; all when empty.
+  std::string name_part;
   /// The FTP commands ("NLST", "RETR", "STOR") or web calls ("GetFiles", "DownloadFile", "UploadFile") whose data
   /// or status misbehaves; all when empty.
   std::set<std::string> only;
@@ -188,5 +194,8 @@ inline constexpr std::uint64_t kHeldBack = 0;
 /// own memory is not the program's.
 std::uint64_t PeakMemory();
 void ResetPeakMemory();
+/// What the program's allocations hold now, without what the allocator or a sanitizer keeps back: what a test that
+/// looks for memory kept from one cycle to the next compares.
+std::uint64_t HeapInUse();
 
 }  // namespace rvx::test

@@ -81,7 +81,11 @@ class ScriptedFtpServer::Session {
       const std::size_t blank = line->find(' ');
       const std::string verb = UpperCase(line->substr(0, blank));
       const std::string argument = blank == std::string::npos ? "" : line->substr(blank + 1);
-      const Misbehaviour how = port_.Current(verb);
+      Misbehaviour how = port_.Current(verb);
+      if (!Contains(argument, how.name_part)) {
+        how.sending = Sending::Whole;
+        how.taking = Taking::Whole;
+      }
       if (verb == "QUIT") {
         Reply("221 Goodbye.");
         return;
@@ -144,9 +148,13 @@ class ScriptedFtpServer::Session {
     const fs::path folder = local ? files_ / fs::path(*local).parent_path().string() : fs::path();
     if (!local || !fs::is_directory(folder)) return Reply("550 Failed to open directory.");
     if (!how.listing_refusal.empty()) return Reply(how.listing_refusal);
+    const std::string below = fs::path(*local).parent_path().string();
     std::string names;
-    for (const std::string& name : files_.Names(fs::path(*local).parent_path().string())) {
+    for (const std::string& name : files_.Names(below)) {
       if (MatchesMask(name, fs::path(*local).filename().string())) names += name + "\r\n";
+    }
+    if (how.phantoms) {
+      for (const std::string& name : how.phantoms(below)) names += name + "\r\n";
     }
     return SendData("150 Here comes the directory listing.", names, how, std::string(kFiller) + ".pkt\r\n");
   }

@@ -35,8 +35,9 @@ PacketList BadNames::NewPacketList() {
   return PacketList([this](const std::string& name, const std::string& reason) { Report(name, reason); });
 }
 
-void BadNames::ReportCount() const {
+void BadNames::Finish() {
   if (count_ > 0) context_.AddMsg(fmt::format("Files skipped for their names: {}", count_));
+  context_.memory.ForgetUnseenBadNames(folder_);
 }
 
 Fared FaredOf(const std::exception& error) {
@@ -50,13 +51,19 @@ Fared FaredOf(const std::exception& error) {
 
 void Places::Took(const std::string& name, Fared fared) {
   const bool failed_before = memory_.FailedBefore(folder_, name);
-  if (fared == Fared::Known) return memory_.Failed(folder_, name);
   if (fared == Fared::Moved) {
     memory_.Passed(folder_, name);
   } else {
     memory_.Failed(folder_, name);
   }
-  if (fared != Fared::Refused || failed_before) TakeOne();
+  // A known file costs what a refused one does: no place the first time, so that a server that keeps what it deletes
+  // cannot fill the places with it, and a place when it comes again, so that a cycle stays bounded.
+  const bool refused = fared == Fared::Refused || fared == Fared::Known;
+  if (refused && !failed_before && first_failures_ > 0) {
+    --first_failures_;
+  } else if (fared != Fared::Moved || takers_ == Takers::Every) {
+    TakeOne();
+  }
 }
 
 bool Closing() { return CurrentEventPump().Terminated(); }

@@ -36,7 +36,7 @@ struct TransferContext {
 };
 
 /// The names of one run of one kind that cannot be used, and the files of which are left where they are. Each name is
-/// reported once while the program runs, so that a folder full of them cannot flood the trace, and each run says in
+/// reported once while a listing shows it, so that a folder full of them cannot flood the trace, and each run says in
 /// one line how many there were.
 class BadNames {
  public:
@@ -46,8 +46,9 @@ class BadNames {
   void Report(const std::string& name, const std::string& reason);
   /// A list that reports the names that it cannot order.
   PacketList NewPacketList();
-  /// Once the run has met all its names.
-  void ReportCount() const;
+  /// Once the run has met all its names: says how many there were, and forgets those of earlier runs that it did not
+  /// meet, so that a server that lists ever new ones cannot fill the memory.
+  void Finish();
 
  private:
   const TransferContext& context_;
@@ -62,24 +63,38 @@ enum class Fared {
   Refused,
   /// The transfer broke off or stalled.
   Broke,
-  /// The very file that was delivered before, which the server kept: it was only deleted again.
+  /// The very file that was delivered before, which the server kept: it was only deleted again. It counts as refused.
   Known
 };
 
 /// Refused for the web service's answer about a file and for an FTP reply from 550 to 553; Broke for anything else.
 Fared FaredOf(const std::exception& error);
 
+/// How many files of one kind may fail for the first time in one cycle without taking a place: the default of `maxpps`.
+inline constexpr std::size_t kFirstFailures = 100;
+
 /// The places of one run of one kind, `maxpps` of them. A file that fails takes one only when it failed before or
-/// when its transfer broke, which may have cost a time-out; the others take no place from the files behind them. The
-/// files that failed are remembered, so that the next cycle tries them behind the others. A known file takes no place
-/// and waits behind the others too, so that a server that keeps what it deletes cannot fill the places with it.
+/// when its transfer broke, which may have cost a time-out; the others take no place from the files behind them. Once
+/// kFirstFailures files have failed so, though, the files that have not failed before wait for a later run, so that a
+/// listing of ever so many cannot hold the cycle. The files that failed are remembered (see TransferMemory). A known
+/// file takes no place and waits behind the others too, so that a server that keeps what it deletes cannot fill the
+/// places with it.
 class Places {
  public:
-  Places(TransferMemory& memory, std::string folder, std::size_t room)
-      : memory_(memory), folder_(std::move(folder)), room_(room) {}
+  /// What takes a place.
+  enum class Takers {
+    Every,
+    /// For a kind without a limit: only the files that fail, and only where another file would take one.
+    Failures
+  };
+
+  Places(TransferMemory& memory, std::string folder, std::size_t room, Takers takers = Takers::Every)
+      : memory_(memory), folder_(std::move(folder)), room_(room), first_failures_(kFirstFailures), takers_(takers) {}
 
   bool Left() const { return room_ > 0; }
   std::size_t Count() const { return room_; }
+  /// False for a file that has not failed before, once the run has had its share of first failures.
+  bool Tries(const std::string& name) const { return first_failures_ > 0 || memory_.FailedBefore(folder_, name); }
   /// For a file that took its place without being moved or failing.
   void TakeOne() { room_ -= room_ > 0 ? 1 : 0; }
   void Took(const std::string& name, Fared fared);
@@ -88,6 +103,9 @@ class Places {
   TransferMemory& memory_;
   std::string folder_;
   std::size_t room_;
+  /// How many more files may fail for the first time without taking a place.
+  std::size_t first_failures_;
+  Takers takers_;
 };
 
 /// True once the program has been asked to close. No further file is begun then.

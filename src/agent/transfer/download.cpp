@@ -43,8 +43,12 @@ class Download {
 
   void Run() {
     std::optional<Listing> listed = CatchUpAndList();
-    if (!listed && !(http_ && kind_.content == Content::Packet)) return;
-    auto batch = ChooseDownloads(context_, kind_, listed ? std::move(listed->names) : StringList(), rows_owed_);
+    if (!listed) {
+      // A failed listing shows no name, yet its names are not gone: nothing is forgotten of them.
+      if (http_ && kind_.content == Content::Packet) Say(std::string(member_.nothing));
+      return;
+    }
+    auto batch = ChooseDownloads(context_, kind_, std::move(listed->names), rows_owed_);
     if (!batch) return Say(std::string(member_.nothing));
 
     inbox_.Prepare();

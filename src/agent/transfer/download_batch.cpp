@@ -65,40 +65,47 @@ bool IsSiteInRange(std::string_view base, const Settings& settings, int site_wid
 const IncomingFile* DownloadBatch::Next() {
   while (places_.Left() && next_ < entries_.size()) {
     const Entry& entry = entries_[next_++];
-    if (entry.file) return &*entry.file;
-    places_.TakeOne();
+    if (!entry.ours) {
+      places_.TakeOne();
+    } else if (places_.Tries(entry.name)) {
+      current_ = Describe(context_, kind_, entry.name);
+      return &current_;
+    }
   }
   return nullptr;
 }
 
-void DownloadBatch::Took(Fared fared) { places_.Took(entries_[next_ - 1].file->name, fared); }
-
 std::optional<DownloadBatch> ChooseDownloads(const TransferContext& context, const DownloadKind& kind,
                                              StringList listed, const std::set<std::string>& postponed) {
-  const std::size_t room = kind.content == Content::Patch ? listed.size() : context.Limit();
   const std::size_t count = listed.size();
   const std::string folder = kind.source(SiteFolder(context.site_no)).Text("/");
   BadNames bad_names(context, folder);
   StringList names = InOrder(context, kind, std::move(listed), bad_names);
-  context.memory.PutFailuresLast(folder, names);
+  // Patches come all at once, but only so many of them may fail, as many as the other kinds' files by default.
+  const bool patches = kind.content == Content::Patch;
+  const std::size_t room = patches ? kFirstFailures : context.Limit();
+  context.memory.PutFailuresLast(folder, names, room);
 
   std::size_t not_ours = 0;
   std::vector<DownloadBatch::Entry> entries;
-  for (const std::string& name : names) {
+  entries.reserve(names.size());
+  for (std::string& name : names) {
     try {
       context.CheckName(name);
       const Taker taker = TakerOf(context, kind, name);
       if (taker == Taker::AnotherSite) ++not_ours;
       if (taker == Taker::AnotherSite || postponed.contains(name)) continue;
-      entries.push_back(taker == Taker::Us ? DownloadBatch::Entry{Describe(context, kind, name)}
-                                           : DownloadBatch::Entry{});
+      // Next describes it once more; this tells whether it can be described at all.
+      if (taker == Taker::Us) Describe(context, kind, name);
+      entries.push_back({.name = std::move(name), .ours = taker == Taker::Us});
     } catch (const Exception& error) {
       bad_names.Report(name, error.what());
     }
   }
-  bad_names.ReportCount();
+  bad_names.Finish();
   if (not_ours == count) return std::nullopt;
-  return DownloadBatch(std::move(entries), Places(context.memory, folder, room));
+  const Places places(context.memory, folder, room, patches ? Places::Takers::Failures : Places::Takers::Every);
+  return DownloadBatch(context, kind, std::move(entries), places);
 }
 
 }  // namespace rvx

@@ -46,9 +46,9 @@ class Upload {
     Say(member_.opening);
     const std::set<std::string> already_sent = outbox_.FinishEarlierUploads();
     StringList queued = ListQueue();
-    context_.memory.PutFailuresLast(queue_.string(), queued);
+    context_.memory.PutFailuresLast(queue_.string(), queued, context_.Limit());
     const std::vector<RemotePath> candidates = Candidates(queued, already_sent);
-    bad_names_.ReportCount();
+    bad_names_.Finish();
     if (queued.empty()) return Say(member_.nothing);
 
     const StringList sent = SendBatch(candidates);
@@ -89,6 +89,7 @@ class Upload {
     StringList sent;
     Places places(context_.memory, queue_.string(), context_.Limit());
     for (std::size_t i = 0; i < candidates.size() && places.Left() && !Closing(); ++i) {
+      if (!places.Tries(candidates[i].name)) continue;
       // The places left, which counts down from the batch's size when nothing is refused.
       if (member_.counts_down) Say(fmt::format("Uploading file {}", std::min(places.Count(), candidates.size() - i)));
       const std::string& name = candidates[i].name;
