@@ -56,10 +56,10 @@ void Places::Took(const std::string& name, Fared fared) {
   } else {
     memory_.Failed(folder_, name);
   }
-  // A known file costs what a refused one does: no place the first time, so that a server that keeps what it deletes
-  // cannot fill the places with it, and a place when it comes again, so that a cycle stays bounded.
-  const bool refused = fared == Fared::Refused || fared == Fared::Known;
-  if (refused && !failed_before && first_failures_ > 0) {
+  // A known file was only deleted again, so it takes no place, lest a server that keeps what it deletes fill them all;
+  // but it counts among the first failures, so that a cycle tries a bounded number of them.
+  const bool first_refusal = fared == Fared::Refused && !failed_before;
+  if ((first_refusal || fared == Fared::Known) && first_failures_ > 0) {
     --first_failures_;
   } else if (fared != Fared::Moved || takers_ == Takers::Every) {
     TakeOne();

@@ -63,7 +63,8 @@ enum class Fared {
   Refused,
   /// The transfer broke off or stalled.
   Broke,
-  /// The very file that was delivered before, which the server kept: it was only deleted again. It counts as refused.
+  /// The very file that was delivered before, which the server kept: it was only deleted again. Like a first refusal,
+  /// it takes no place while the run may still try first failures.
   Known
 };
 
