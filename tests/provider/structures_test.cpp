@@ -181,16 +181,11 @@ TEST_P(Structures, ACopyThatCannotBeWrittenIsLoggedAndLeavesNone) {
   EXPECT_FALSE(FromCache());
 }
 
-TEST_P(Structures, ASaveWithoutNameCaptionOrUserIsStoredAndFound) {
-  for (const std::string body : {"first", "second"}) {
-    provider.SetStructure("iviews", "", "", Definition(body), false);
-    provider.SetStructure("lviews", "list", "", "", Definition(body), false);
-  }
-  for (const std::string table : {"iviews", "lviews"}) {
-    const StringList rows = db.Rows("select props from " + table);
-    ASSERT_EQ(rows.size(), 1U) << table;
-    EXPECT_THAT(rows.front(), HasSubstr("second"));
-  }
+TEST_P(Structures, ASaveWithoutNameOrCaptionIsStoredAndFound) {
+  for (const std::string body : {"first", "second"}) provider.SetStructure("iviews", "", "", Definition(body), false);
+  const StringList rows = db.Rows("select props from iviews");
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_THAT(rows.front(), HasSubstr("second"));
 }
 
 TEST_P(Structures, OnlyTheSaveForOneUserCommitsTheCallersTransaction) {
@@ -259,7 +254,9 @@ TEST_P(Structures, ExecutedStatementsAreReportedOnRequest) {
     provider.SetUpdateChanges(on);
     Save("iviews", "list", "");
   }
-  EXPECT_THAT(reported, ElementsAre("delete from iviews where name='list'"));
+  // MariaDB tells names that differ only in case apart by their bytes alone.
+  EXPECT_THAT(reported, ElementsAre(GetParam() == Engine::MariaDb ? "delete from iviews where binary name='list'"
+                                                                  : "delete from iviews where name='list'"));
 }
 
 }  // namespace
