@@ -147,17 +147,22 @@ class StructureWriter {
     state_.servertime = now;
     // Rows in the caller's open transaction may still be rolled back, and then a copy of them would be stale.
     if (writes_rows && state_.dbm.InTransaction()) return;
-    state_.cache.WithCopiesLocked(save_.name, save_.sname, [&] {
-      // Another process may have refilled a copy from the old rows while these were written.
-      if (writes_rows) state_.cache.RemoveAll(save_.name, save_.sname);
-      if (cached && save_.name != "pageorder") StoreCheckedCopy(writes_rows);
-    });
+    try {
+      state_.cache.WithCopiesLocked(save_.name, save_.sname, [&] {
+        // Another process may have refilled a copy from the old rows while these were written.
+        if (writes_rows) state_.cache.RemoveAll(save_.name, save_.sname);
+        if (cached && save_.name != "pageorder") StoreCheckedCopy(writes_rows);
+      });
+    } catch (const Exception& failure) {
+      state_.LogFailure(save_.operation, failure.what());
+      throw;
+    }
   }
 
   /// Two saves at once may write their copies in the other order than their rows: a copy stays only while the rows
   /// are still those of this save.
   void StoreCheckedCopy(bool check) const {
-    StoreCopy();
+    state_.cache.Store(CacheFile(), definition_);
     if (!check) return;
     try {
       const std::string stored = StoredValue(state_, "props", save_.sname, rows_.where, save_.IsShared("tstructs"));

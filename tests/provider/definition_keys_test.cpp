@@ -18,14 +18,6 @@ namespace {
 
 using testing::HasSubstr;
 
-XmlDocument Definition(const std::string& body) {
-  XmlDocument definition = XmlDocument::WithRoot("root");
-  definition.Root().AddChild("body", body);
-  return definition;
-}
-
-std::string Body(const XmlDocument& definition) { return definition.Root().Child("body").Text(); }
-
 class DefinitionKeys : public ProviderOnServer {
  protected:
   std::string Read(const std::string& table, const std::string& name) {

@@ -12,14 +12,6 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-XmlDocument Definition(const std::string& body) {
-  XmlDocument definition = XmlDocument::WithRoot("root");
-  definition.Root().AddChild("body", body);
-  return definition;
-}
-
-std::string Body(const XmlDocument& definition) { return definition.Root().Child("body").Text(); }
-
 /// Several chunks even when compressed, with blanks and characters of several bytes around every cut.
 std::string LongText(unsigned seed) {
   std::string text = "it's C:\\new <&>\r\n";
