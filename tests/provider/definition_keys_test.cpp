@@ -162,6 +162,12 @@ TEST_P(DefinitionKeys, ACopyThatCannotBeRefilledIsLoggedAndTheReadGoesOn) {
     Client client(site);
     client.gf.AppName = "app";
     TQrProvider provider(client.dbm());
+    if (id == 0) {
+      // A slow disk: the other save can commit and write its copy while this one is still writing its own.
+      SetFileStepHook([cache = client.gf.StartPath + "Structures/app"](FileStep step, const fs::path& path) {
+        if (step == FileStep::Create && path.parent_path() == cache) usleep(5'000);
+      });
+    }
     char round = 0;
     while (read(requests, &round, 1) == 1) {
       try {
