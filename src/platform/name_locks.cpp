@@ -18,11 +18,11 @@ std::int64_t OffsetOf(std::string_view name) {
   return static_cast<std::int64_t>(hash >> 2);
 }
 
-bool SetLock(int descriptor, std::int64_t offset, short type) {
+bool SetLock(int descriptor, std::int64_t offset, short type, int command = F_OFD_SETLK) {
   struct flock range {
     .l_type = type, .l_whence = SEEK_SET, .l_start = offset, .l_len = 1
   };
-  return fcntl(descriptor, F_OFD_SETLK, &range) == 0;
+  return fcntl(descriptor, command, &range) == 0;
 }
 
 }  // namespace
@@ -34,15 +34,29 @@ NameLocks::Lock::~Lock() {
   if (descriptor_ >= 0) SetLock(descriptor_, offset_, F_UNLCK);
 }
 
-std::optional<NameLocks::Lock> NameLocks::TryLock(std::string_view name) {
+int NameLocks::Descriptor() {
   if (!file_) {
     ForceDirectories(path_.parent_path());
     file_.emplace(path_, File::Mode::Append);
   }
+  return file_->descriptor();
+}
+
+std::optional<NameLocks::Lock> NameLocks::TryLock(std::string_view name) {
+  const int descriptor = Descriptor();
   const std::int64_t offset = OffsetOf(name);
-  if (SetLock(file_->descriptor(), offset, F_WRLCK)) return Lock(file_->descriptor(), offset);
+  if (SetLock(descriptor, offset, F_WRLCK)) return Lock(descriptor, offset);
   if (errno == EAGAIN || errno == EACCES) return std::nullopt;
   throw EOSError("Cannot lock \"" + path_.string() + "\"", errno);
+}
+
+NameLocks::Lock NameLocks::WaitFor(std::string_view name) {
+  const int descriptor = Descriptor();
+  const std::int64_t offset = OffsetOf(name);
+  while (!SetLock(descriptor, offset, F_WRLCK, F_OFD_SETLKW)) {
+    if (errno != EINTR) throw EOSError("Cannot lock \"" + path_.string() + "\"", errno);
+  }
+  return Lock(descriptor, offset);
 }
 
 }  // namespace rvx

@@ -32,8 +32,12 @@ class NameLocks {
 
   /// Nothing when another NameLocks holds the name. Never waits. Throws EOSError when the file cannot be used.
   std::optional<Lock> TryLock(std::string_view name);
+  /// Waits until no other NameLocks holds the name. Throws EOSError when the file cannot be used.
+  Lock WaitFor(std::string_view name);
 
  private:
+  int Descriptor();
+
   fs::path path_;
   std::optional<File> file_;
 };

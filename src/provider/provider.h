@@ -88,7 +88,9 @@ class TQrProvider {
 
   // Reading definitions (structure_reader.cpp). `sname` is the table. A copy in the cache is trusted, and the header
   // of what was read is left in the fields below. A missing transaction definition or view throws; any other gives
-  // the bare root. An empty `name` gives a message box and no document.
+  // the bare root. An empty `name` gives a message box and no document. The rows of `name` in its exact case are
+  // read, or else those of the only name that matches it without case; several such names, none exact, throw. A copy
+  // that cannot be written is logged, and a copy whose rows changed while it was written is removed.
 
   /// Looks into the cache only in the session's RunMode.
   XmlDocument GetStructure(const std::string& sname, const std::string& name, const std::string& caption,
@@ -101,8 +103,10 @@ class TQrProvider {
 
   // Saving definitions (structure_writer.cpp). The root of `xml` gets the name and the stamps; `UpdSrcDate` marks an
   // import, which keeps the stamps of its source. A failure is logged and thrown; one of the database leaves the
-  // table as it was. The copy in the cache goes before the rows are written, and a new one is written only for rows
-  // that are committed, so a save that fails or is cut short leaves no copy rather than a stale one.
+  // table as it was. The rows are keyed by the exact name, and a save for an empty user is refused. Every copy in the
+  // cache that may stand for the rows, of any user, goes before they are written and again once they are committed,
+  // and a new one is kept only while the rows are still this save's: a save that fails, is cut short or loses to
+  // another leaves no copy rather than a stale one.
 
   void SetStructure(const std::string& sname, const std::string& name, const std::string& caption,
                     const XmlDocument& xml, bool UpdSrcDate);

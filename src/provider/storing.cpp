@@ -35,6 +35,14 @@ void StoreFile(ProviderState& state, const LongValueRows& rows, OldRow old_row, 
   unit.Commit();
 }
 
+std::string StoredValue(ProviderState& state, std::string_view column, std::string_view table, std::string_view where,
+                        bool is_blob) {
+  if (!is_blob) return state.dbm.ReadMemo(column, table, where);
+  const ScratchFile blob(state, "xmlblob");
+  state.dbm.ReadBlob(column, table, where, blob.path);
+  return FileExists(blob.path) ? ReadFile(blob.path) : "";
+}
+
 void SaveWhole(ProviderState& state, std::string_view operation, CallersTransaction callers,
                const std::function<void()>& work) {
   const auto ends_transaction = [&] { return callers == CallersTransaction::End && state.dbm.InTransaction(); };

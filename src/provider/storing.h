@@ -46,6 +46,11 @@ void WriteFirstRow(ProviderState& state, const LongValueRows& rows, OldRow old_r
 void StoreFile(ProviderState& state, const LongValueRows& rows, OldRow old_row, std::string_view blob_column,
                const std::filesystem::path& file);
 
+/// The long value of `column` in the rows that match `where` as the table holds it: the bytes of a blob, or else the
+/// text. Empty when no row matches.
+std::string StoredValue(ProviderState& state, std::string_view column, std::string_view table, std::string_view where,
+                        bool is_blob);
+
 enum class CallersTransaction { Leave, End };
 
 /// Runs `work` whole or not at all. A failure is logged under `operation` and thrown on. With `End`, a transaction

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -9,6 +10,7 @@
 #include "foundation/compression.h"
 #include "platform/desktop.h"
 #include "platform/files.h"
+#include "provider/definition_names.h"
 #include "provider/lists.h"
 #include "provider/page_header.h"
 #include "provider/provider_state.h"
@@ -89,8 +91,31 @@ class StructureReader {
                              : state_.gf.structGetFrom == "folder" ? FromService()
                                                                    : FromTable();
     ClearUpdater(definition);
-    if (!IsNothing(definition) && !wanted_.IsStoredCompressed()) state_.cache.Store(wanted_.CacheFile(), definition);
+    if (!IsNothing(definition) && !wanted_.IsStoredCompressed())
+      Refill([&] { state_.cache.Store(wanted_.CacheFile(), definition); });
     return definition;
+  }
+
+  /// Writes a copy of what was read, which stays only while the rows still hold it: a save may have come between.
+  /// The definition has been read, so a copy that cannot be written is logged and the read goes on.
+  void Refill(const std::function<void()>& store) {
+    // Rows in the caller's open transaction may still be rolled back, and then a copy of them would be stale.
+    if (state_.dbm.InTransaction()) return;
+    try {
+      state_.cache.WithCopiesLocked(wanted_.name, wanted_.sname, [&] {
+        store();
+        try {
+          if (!read_ || StoredValue(state_, "props", wanted_.sname, read_->where, read_->is_blob) == read_->value)
+            return;
+        } catch (const Exception&) {
+          state_.cache.Remove(wanted_.CacheFile());
+          throw;
+        }
+        state_.cache.Remove(wanted_.CacheFile());
+      });
+    } catch (const Exception& failure) {
+      state_.LogFailure("GetStructure", failure.what());
+    }
   }
 
   XmlDocument FromService() {
@@ -122,13 +147,19 @@ class StructureReader {
 
   /// Opens the user's own definition, or else the one that all users share, and answers its condition.
   std::optional<std::string> FindRow() {
-    const std::string by_name = state_.Lower("name") + "=" + state_.LowerLiteral(wanted_.name);
-    StringList conditions = {by_name};
-    if (wanted_.uname) {
-      conditions = {by_name + "and " + state_.Equals("username", *wanted_.uname), by_name + "and username='all'"};
-    }
-    if (wanted_.transid) conditions.front() += " and " + state_.Equals("transid", *wanted_.transid, " =");
-    for (const std::string& where : conditions) {
+    // An empty user is stored as null, as the definition that all users share is, and must not take that one.
+    StringList narrowings = {""};
+    if (wanted_.uname) narrowings = {"and username=" + state_.Literal(*wanted_.uname), "and username='all'"};
+    if (wanted_.transid) narrowings.front() += " and " + state_.Equals("transid", *wanted_.transid, " =");
+    for (const std::string& narrowed_by : narrowings) {
+      const StringList names = NamesWithoutCase(state_, wanted_.sname, "name", wanted_.name, narrowed_by);
+      const std::optional<std::string> name = NameToTake(names, wanted_.name);
+      if (!name && !names.empty()) {
+        throw Exception(fmt::format("{} [{}] is ambiguous: {} definitions have that name in other cases", wanted_.sname,
+                                    wanted_.name, names.size()));
+      }
+      if (!name) continue;
+      const std::string where = ExactlyEquals(state_, "name", *name) + narrowed_by;
       state_.x->SetSqlText(fmt::format("select * from {} where {}", wanted_.sname, where));
       state_.x->open();
       if (!state_.x->isempty()) return where;
@@ -137,18 +168,21 @@ class StructureReader {
   }
 
   XmlDocument ReadText(const std::string& where) {
-    const std::string text = state_.dbm.ReadMemo("props", wanted_.sname, where);
+    const std::string& text = Remember(where, /*is_blob=*/false);
     return IsBlank(text) ? BareRoot() : XmlDocument::Parse(TrimView(text));
   }
 
   XmlDocument ReadCompressed(const std::string& where) {
-    const ScratchFile blob(state_, "xmlblob");
-    state_.dbm.ReadBlob("props", wanted_.sname, where, blob.path);
-    const std::string compressed = ReadFile(blob.path);
+    const std::string& compressed = Remember(where, /*is_blob=*/true);
     if (compressed.empty()) return BareRoot();
     XmlDocument definition = XmlDocument::Parse(TCompress::DecompressStream(compressed, /*utfdecode=*/true));
-    state_.cache.StoreCompressed(wanted_.CacheFile(), compressed);
+    Refill([&] { state_.cache.StoreCompressed(wanted_.CacheFile(), compressed); });
     return definition;
+  }
+
+  const std::string& Remember(const std::string& where, bool is_blob) {
+    read_ = {where, is_blob, StoredValue(state_, "props", wanted_.sname, where, is_blob)};
+    return read_->value;
   }
 
   void CopyHeaderFromRow(const XmlDocument& definition) {
@@ -181,9 +215,17 @@ class StructureReader {
     if (!file.empty()) provider_.GetPrintTemplate("printprops", provider_.GetStructName, file);
   }
 
+  /// The rows that a definition was read from, as they were.
+  struct Source {
+    std::string where;
+    bool is_blob = false;
+    std::string value;
+  };
+
   TQrProvider& provider_;
   ProviderState& state_;
   Wanted wanted_;
+  std::optional<Source> read_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "provider/definition_names.h"
 #include "provider/lists.h"
 #include "provider/provider.h"
 #include "provider/provider_state.h"
@@ -22,26 +23,23 @@ std::string NameOfCaption(ProviderState& state, const std::string& sname, const 
   return query.fieldbyname("name").AsString();
 }
 
-/// `cache_endings` follow the name and the kind; the first such file that exists is deleted.
+/// `cache_endings` follow the name and the kind in the names of the copies that the rows may have.
 void DeleteStructure(ProviderState& state, const std::string& sname, std::string name, const std::string& caption,
                      const std::string& narrowed_by, const StringList& cache_endings) {
   if (!state.gf.RemoteLogin) {
     if (name.empty()) name = NameOfCaption(state, sname, caption);
     if (IsBlank(name)) return;
   }
-  std::vector<fs::path> copies;
-  for (const std::string& ending : cache_endings)
-    copies.push_back(state.cache.PathOf(fmt::format("{}.{}{}", name, sname, ending)));
+  // Refuses a name that leads out of the folder before anything is deleted.
+  for (const std::string& ending : cache_endings) state.cache.PathOf(fmt::format("{}.{}{}", name, sname, ending));
 
   if (state.gf.RemoteLogin) {
     state.remote.Call(requests::kDeleteStructure, {sname, name, caption});
-    copies.resize(1);
   } else {
-    state.x->DeleteRecord(sname, "name=" + state.Literal(name) + narrowed_by);
+    state.x->DeleteRecord(sname, ExactlyEquals(state, "name", name) + narrowed_by);
   }
-  for (const fs::path& copy : copies) {
-    if (FileExists(copy)) return DeleteFile(copy);
-  }
+  // A copy of any user may stand for the rows, and one that a reader refilled from them meanwhile goes too.
+  state.cache.WithCopiesLocked(name, sname, [&] { state.cache.RemoveAll(name, sname); });
 }
 
 /// The views named "iview" and a number, highest first.

@@ -10,6 +10,7 @@
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "provider/definition_names.h"
 #include "provider/provider.h"
 #include "provider/provider_state.h"
 #include "provider/remote/structures.h"
@@ -54,11 +55,12 @@ class StructureWriter {
     if (save_.name.empty()) save_.name = CopyChars(save_.caption, 1, 15);
     if (save_.caption.empty()) save_.caption = save_.name;
     state_.cache.PathOf(CacheFile());  // Refuses a name that leads out of the folder before anything is changed.
+    if (!state_.gf.RemoteLogin) RefuseEmptyUser();
 
     if (save_.IsShared("tstructs")) DeleteDerivedFiles(as_given.name);
     if (root_.HasAttribute("readonly")) root_.SetAttribute("readonly", "");
     // The reader trusts a copy, so none may outlive the old rows: a save that fails or is cut short leaves a miss.
-    state_.cache.Remove(CacheFile());
+    state_.cache.RemoveAll(save_.name, save_.sname);
     if (state_.gf.RemoteLogin) return WriteRemotely(as_given);
     WriteLocally();
   }
@@ -70,9 +72,20 @@ class StructureWriter {
            (save_.uname ? "." + *save_.uname : "");
   }
 
+  /// The table stores an empty user as null, as it does for the definition that all users share, so the two would
+  /// take each other's rows.
+  void RefuseEmptyUser() const {
+    if (!save_.uname || !save_.uname->empty()) return;
+    const std::string message = fmt::format("{} [{}] cannot be saved for an empty user", save_.sname, save_.name);
+    state_.LogFailure(save_.operation, message);
+    throw Exception(message);
+  }
+
   std::string Condition() const {
-    std::string where =
-        save_.name.empty() ? state_.Equals("caption", save_.caption) : state_.Equals("name", save_.name);
+    // The name is empty only when the caption is empty too, and then the row's name must be as well.
+    std::string where = save_.name.empty()
+                            ? state_.Equals("caption", save_.caption) + " and " + state_.Equals("name", "")
+                            : ExactlyEquals(state_, "name", save_.name);
     if (save_.uname) where += "and " + state_.Equals("username", *save_.uname);
     if (save_.keyed_by_transid) where += " and " + state_.Equals("transid", save_.transid.value_or(""), " =");
     return where;
@@ -133,8 +146,32 @@ class StructureWriter {
     }
     state_.servertime = now;
     // Rows in the caller's open transaction may still be rolled back, and then a copy of them would be stale.
-    const bool committed = !writes_rows || !state_.dbm.InTransaction();
-    if (cached && committed && save_.name != "pageorder") StoreCopy();
+    if (writes_rows && state_.dbm.InTransaction()) return;
+    try {
+      state_.cache.WithCopiesLocked(save_.name, save_.sname, [&] {
+        // Another process may have refilled a copy from the old rows while these were written.
+        if (writes_rows) state_.cache.RemoveAll(save_.name, save_.sname);
+        if (cached && save_.name != "pageorder") StoreCheckedCopy(writes_rows);
+      });
+    } catch (const Exception& failure) {
+      state_.LogFailure(save_.operation, failure.what());
+      throw;
+    }
+  }
+
+  /// Two saves at once may write their copies in the other order than their rows: a copy stays only while the rows
+  /// are still those of this save.
+  void StoreCheckedCopy(bool check) const {
+    state_.cache.Store(CacheFile(), definition_);
+    if (!check) return;
+    try {
+      const std::string stored = StoredValue(state_, "props", save_.sname, rows_.where, save_.IsShared("tstructs"));
+      if (save_.IsShared("tstructs") ? stored == written_ : TrimView(stored) == TrimView(written_)) return;
+    } catch (const Exception&) {
+      state_.cache.Remove(CacheFile());
+      throw;
+    }
+    state_.cache.Remove(CacheFile());
   }
 
   void SetStamp(std::string_view event, const std::string& time, const std::string& user) const {
@@ -201,10 +238,10 @@ class StructureWriter {
 
     const ScratchFile text(state_, "xmlmemo");
     if (save_.IsShared("tstructs")) {
-      WriteFile(text.path, TCompress::CompressStream(definition_.Xml()));
+      WriteFile(text.path, written_ = TCompress::CompressStream(definition_.Xml()));
       state_.dbm.WriteBlob("props", save_.sname, rows_.where, text.path);
     } else {
-      WriteFile(text.path, definition_.Xml());
+      WriteFile(text.path, written_ = definition_.Xml());
       state_.dbm.WriteMemo("props", save_.sname, rows_.where, text.path);
     }
   }
@@ -215,6 +252,8 @@ class StructureWriter {
   XmlDocument definition_;
   XmlNode root_;
   LongValueRows rows_;
+  /// What the rows hold after this save.
+  std::string written_;
 };
 
 }  // namespace

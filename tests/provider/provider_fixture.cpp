@@ -49,6 +49,14 @@ RecordedConnection::RecordedConnection() {
   database.statements.clear();
 }
 
+XmlDocument Definition(const std::string& body) {
+  XmlDocument definition = XmlDocument::WithRoot("root");
+  definition.Root().AddChild("body", body);
+  return definition;
+}
+
+std::string Body(const XmlDocument& definition) { return definition.Root().Child("body").Text(); }
+
 std::string Noise(unsigned seed, std::size_t size) {
   std::mt19937 random(seed);
   std::string bytes(size, '\0');

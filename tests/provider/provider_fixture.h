@@ -61,6 +61,10 @@ class RecordedProvider : public testing::Test, protected RecordedConnection, pro
   void SetKind(const std::string& kind) { dbm.Connection->DbType = kind; }
 };
 
+/// A definition whose root holds `body` as the text of its one element, and that text back.
+XmlDocument Definition(const std::string& body);
+std::string Body(const XmlDocument& definition);
+
 /// Several chunks of every byte value, which differ with `seed` and do not compress.
 std::string Noise(unsigned seed, std::size_t size = 70'000);
 

@@ -1,3 +1,5 @@
+#include <cerrno>
+
 #include "platform/files.h"
 #include "provider/provider_fixture.h"
 #include "provider/remote/structures.h"
@@ -224,6 +226,17 @@ TEST_F(Remote, AStructureIsCachedAndADamagedCopyIsAMiss) {
   WriteFile(copy, ReadFile(copy).substr(0, 12));
   EXPECT_EQ(Structure("lviews", "list").Xml(), "<root><new/></root>");
   EXPECT_THAT(ErrorOf([&] { Structure("tstructs", "../../sale"); }), HasSubstr("not a valid file name"));
+}
+
+TEST_F(Remote, AStructureWhoseCopyCannotBeWrittenIsServedAndTheFailureLogged) {
+  remote.s = "<root><served/></root>";
+  SetFileStepHook([cache = gf.StartPath + "Structures/app"](FileStep step, const fs::path& path) {
+    if (step == FileStep::Write && path.parent_path() == cache) throw EOSError("write file", ENOSPC);
+  });
+  EXPECT_EQ(Structure("lviews", "list").Xml(), "<root><served/></root>");
+  SetFileStepHook({});
+  EXPECT_THAT(Log(), HasSubstr("\\uQrprovider\\GetStructure - write file"));
+  EXPECT_FALSE(FileExists(gf.StartPath + "Structures/app/list.lviews.ann"));
 }
 
 TEST_F(Remote, AnEmptyStructureIsAskedForAgain) {

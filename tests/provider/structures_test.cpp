@@ -12,14 +12,6 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-XmlDocument Definition(const std::string& body) {
-  XmlDocument definition = XmlDocument::WithRoot("root");
-  definition.Root().AddChild("body", body);
-  return definition;
-}
-
-std::string Body(const XmlDocument& definition) { return definition.Root().Child("body").Text(); }
-
 /// Several chunks even when compressed, with blanks and characters of several bytes around every cut.
 std::string LongText(unsigned seed) {
   std::string text = "it's C:\\new <&>\r\n";
@@ -181,16 +173,11 @@ TEST_P(Structures, ACopyThatCannotBeWrittenIsLoggedAndLeavesNone) {
   EXPECT_FALSE(FromCache());
 }
 
-TEST_P(Structures, ASaveWithoutNameCaptionOrUserIsStoredAndFound) {
-  for (const std::string body : {"first", "second"}) {
-    provider.SetStructure("iviews", "", "", Definition(body), false);
-    provider.SetStructure("lviews", "list", "", "", Definition(body), false);
-  }
-  for (const std::string table : {"iviews", "lviews"}) {
-    const StringList rows = db.Rows("select props from " + table);
-    ASSERT_EQ(rows.size(), 1U) << table;
-    EXPECT_THAT(rows.front(), HasSubstr("second"));
-  }
+TEST_P(Structures, ASaveWithoutNameOrCaptionIsStoredAndFound) {
+  for (const std::string body : {"first", "second"}) provider.SetStructure("iviews", "", "", Definition(body), false);
+  const StringList rows = db.Rows("select props from iviews");
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_THAT(rows.front(), HasSubstr("second"));
 }
 
 TEST_P(Structures, OnlyTheSaveForOneUserCommitsTheCallersTransaction) {
@@ -259,7 +246,9 @@ TEST_P(Structures, ExecutedStatementsAreReportedOnRequest) {
     provider.SetUpdateChanges(on);
     Save("iviews", "list", "");
   }
-  EXPECT_THAT(reported, ElementsAre("delete from iviews where name='list'"));
+  // MariaDB tells names that differ only in case apart by their bytes alone.
+  EXPECT_THAT(reported, ElementsAre(GetParam() == Engine::MariaDb ? "delete from iviews where binary name='list'"
+                                                                  : "delete from iviews where name='list'"));
 }
 
 }  // namespace

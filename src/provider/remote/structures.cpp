@@ -41,7 +41,13 @@ XmlDocument RemoteGetStructure(ProviderState& state, const std::string& sname, c
   // No reply at all says as much as the bare root, and leaves nothing to cache.
   const XmlNode root = definition.Root();
   if (MustExist(sname) && (!root || root.Xml() == "<root/>")) throw StructureNotAvailable(sname, name);
-  if (root) state.cache.Store(file, definition);
+  if (!root) return definition;
+  try {
+    state.cache.Store(file, definition);
+  } catch (const Exception& failure) {
+    // The definition has come, and the next read only asks for it again.
+    state.LogFailure("GetStructure", failure.what());
+  }
   return definition;
 }
 

@@ -1,0 +1,227 @@
+// Which rows a save or a read of a definition takes, and which cached copies stand for them.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+
+#include "foundation/compression.h"
+#include "provider/provider_fixture.h"
+#include "support/errors.h"
+
+namespace rvx::test {
+namespace {
+
+using testing::HasSubstr;
+
+class DefinitionKeys : public ProviderOnServer {
+ protected:
+  std::string Read(const std::string& table, const std::string& name) {
+    return Body(provider.GetStructure(table, name, "", ""));
+  }
+  std::string ReadFor(const std::string& table, const std::string& name, const std::string& user) {
+    return Body(provider.GetStructure(table, name, "", "", user));
+  }
+  fs::path Copy(const std::string& file) const { return gf.StartPath + "Structures/app/" + file; }
+  /// Every row of `table` but the ones of `name`, whole.
+  StringList OtherRows(const std::string& table, const std::string& name = "") {
+    return db.Rows(
+        fmt::format("select name, caption, username, transid, props from {} where name is not null and "
+                    "name <> '{}' order by name, username, blobno",
+                    table, name));
+  }
+};
+INSTANTIATE_TEST_SUITE_P(On, DefinitionKeys, kServers, testing::PrintToStringParamName());
+
+/// A save whose key has an empty part, and the rows that its condition would match if an empty text matched null.
+struct EmptyKeyCase {
+  const char* what;
+  const char* table;
+  std::function<void(TQrProvider&)> save;
+  /// Refused, for its key would be that of the definition that all users share.
+  bool refused;
+};
+
+TEST_P(DefinitionKeys, ASaveWithAnEmptyPartOfItsKeyLeavesEveryOtherDefinitionAsItWas) {
+  db.Run(
+      "insert into iviews (name, caption, blobno, props) values ('keepnull', null, 1, "
+      "'<root><body>null</body></root>'),"
+      " ('keepempty', '', 1, '<root><body>empty</body></root>');");
+  for (const std::string table : {"tstructs", "lviews"}) {
+    provider.SetStructure(table, "sale", "", Definition("shared"), false);
+    provider.SetStructure(table, "sale", "", "bob", Definition("bob's"), false);
+    provider.SetStructure(table, "sale", "", "all", Definition("all's"), false);
+  }
+  const EmptyKeyCase cases[] = {
+      {"empty name and caption", "iviews",
+       [](TQrProvider& p) { p.SetStructure("iviews", "", "", Definition("new"), false); }, false},
+      {"empty user", "tstructs",
+       [](TQrProvider& p) { p.SetStructure("tstructs", "sale", "", "", Definition("new"), false); }, true},
+      {"empty user and transaction", "tstructs",
+       [](TQrProvider& p) { p.SetStructure("tstructs", "sale", "", "", "", "", Definition("new")); }, true},
+      {"empty user, recorded transaction", "lviews",
+       [](TQrProvider& p) { p.SetStructure("lviews", "sale", "", "", "t1", Definition("new"), false); }, true},
+  };
+  for (const EmptyKeyCase& test : cases) {
+    SCOPED_TRACE(test.what);
+    const StringList before = OtherRows(test.table);
+    if (test.refused) {
+      EXPECT_THAT(ErrorOf([&] { test.save(provider); }), HasSubstr("cannot be saved for an empty user"));
+    } else {
+      test.save(provider);
+    }
+    EXPECT_EQ(OtherRows(test.table), before);
+  }
+  fs::remove_all(Copy(""));
+  for (const std::string table : {"tstructs", "lviews"}) {
+    SCOPED_TRACE(table);
+    EXPECT_EQ(ReadFor(table, "sale", "bob"), "bob's");
+    // An empty user has no definition of their own, and gets the one of every user.
+    EXPECT_EQ(ReadFor(table, "sale", ""), "all's");
+  }
+  EXPECT_EQ(Read("iviews", "keepnull"), "null");
+  EXPECT_EQ(Read("iviews", "keepempty"), "empty");
+  EXPECT_EQ(db.Value("select count(*) from iviews where coalesce(name, '') = ''"), "1");
+}
+
+TEST_P(DefinitionKeys, NamesThatDifferOnlyInCaseAreTwoDefinitions) {
+  for (const std::string table : {"tstructs", "iviews"}) {
+    SCOPED_TRACE(table);
+    provider.SetStructure(table, "List", "", Definition("upper"), false);
+    provider.SetStructure(table, "list", "", Definition("lower"), false);
+    provider.SetStructure(table, "Solo", "", Definition("solo"), false);
+    StringList names = db.Rows("select name from " + table + " where blobno = 1");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (StringList{"List", "Solo", "list"}));
+    for (const bool run_mode : {false, true, true}) {
+      gf.RunMode = run_mode;
+      EXPECT_EQ(Read(table, "List"), "upper");
+      EXPECT_EQ(Read(table, "list"), "lower");
+      EXPECT_EQ(Read(table, "SOLO"), "solo");
+      EXPECT_EQ(ErrorOf([&] { Read(table, "LIST"); }),
+                table + " [LIST] is ambiguous: 2 definitions have that name in other cases");
+    }
+    provider.DeleteStrucutre(table, "list", "");
+    EXPECT_EQ(Read(table, "List"), "upper");
+    EXPECT_EQ(Read(table, "LIST"), "upper");
+    EXPECT_EQ(Read(table, "list"), "upper");
+    gf.RunMode = false;
+  }
+  provider.SetStructure("lviews", "List", "", "ann", "t1", "", Definition("upper"));
+  provider.SetStructure("lviews", "list", "", "ann", "t1", "", Definition("lower"));
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Body(provider.GetStructure("lviews", "List", "", "", "ann", "t1")), "upper");
+    EXPECT_EQ(Body(provider.GetStructure("lviews", "list", "", "", "ann", "t1")), "lower");
+  }
+}
+
+TEST_P(DefinitionKeys, ASaveRemovesEveryCopyThatCouldStandForItsRows) {
+  const auto read = [&](const std::string& user, const std::string& transid) {
+    return Body(provider.GetStructure("lviews", "lv", "", "", user, transid));
+  };
+  provider.SetStructure("lviews", "lv", "", "ann", "t1", "", Definition("one"));
+  provider.SetStructure("lviews", "lv", "", "all", Definition("shared"), false);
+  EXPECT_EQ(read("ann", "t1"), "one");
+  EXPECT_EQ(ReadFor("lviews", "lv", "ann"), "one");
+  EXPECT_EQ(ReadFor("lviews", "LV", "bob"), "shared");
+
+  provider.SetStructure("lviews", "lv", "", "ann", "t1", Definition("two"), false);
+  EXPECT_EQ(read("ann", "t1"), "two");
+  provider.SetStructure("lviews", "lv", "", "ann", "t1", "", Definition("three"));
+  EXPECT_EQ(ReadFor("lviews", "lv", "ann"), "three");
+  provider.SetStructure("lviews", "lv", "", "all", Definition("shared anew"), false);
+  EXPECT_EQ(ReadFor("lviews", "LV", "bob"), "shared anew");
+
+  provider.DeleteStrucutre("lviews", "lv", "", "t1");
+  EXPECT_EQ(ReadFor("lviews", "lv", "ann"), "shared anew");
+}
+
+TEST_P(DefinitionKeys, ACopyThatCannotBeRefilledIsLoggedAndTheReadGoesOn) {
+  gf.RunMode = true;
+  for (const std::string table : {"tstructs", "iviews"}) {
+    SCOPED_TRACE(table);
+    provider.SetStructure(table, "list", "", Definition("stored"), false);
+    fs::remove_all(Copy(""));
+    SetFileStepHook([cache = Copy("").parent_path()](FileStep step, const fs::path& path) {
+      if (step == FileStep::Write && path.parent_path() == cache) throw EOSError("write file", ENOSPC);
+    });
+    EXPECT_EQ(Read(table, "list"), "stored");
+    SetFileStepHook({});
+    EXPECT_FALSE(FileExists(Copy("list." + table)));
+  }
+  EXPECT_THAT(Log(), HasSubstr("\\uQrprovider\\GetStructure - write file"));
+}
+
+/// Saves the definition "list" with its own text each time the parent asks, and answers when the save is over.
+[[noreturn]] void SaveOnRequest(const Site& site, int id, int requests, int answers) {
+  try {
+    Client client(site);
+    client.gf.AppName = "app";
+    TQrProvider provider(client.dbm());
+    if (id == 0) {
+      // A slow disk: the other save can commit and write its copy while this one is still writing its own.
+      SetFileStepHook([cache = client.gf.StartPath + "Structures/app"](FileStep step, const fs::path& path) {
+        if (step == FileStep::Create && path.parent_path() == cache) usleep(5'000);
+      });
+    }
+    char round = 0;
+    while (read(requests, &round, 1) == 1) {
+      try {
+        provider.SetStructure("iviews", "list", "", Definition(fmt::format("{}:{}", id, int{round})), false);
+      } catch (const Exception&) {
+        // A save that loses to the other one leaves the rows as they were, and no copy.
+      }
+      if (write(answers, &round, 1) != 1) break;
+    }
+  } catch (const Exception&) {
+  }
+  _exit(0);
+}
+
+TEST_P(DefinitionKeys, TwoProcessesThatSaveAtOnceLeaveNoCopyUnlikeTheRows) {
+  struct Saver {
+    int requests[2], answers[2];
+    pid_t pid;
+  };
+  Saver savers[2];
+  for (int id = 0; id < 2; ++id) {
+    Saver& saver = savers[id];
+    ASSERT_EQ(pipe(saver.requests), 0);
+    ASSERT_EQ(pipe(saver.answers), 0);
+    saver.pid = fork();
+    if (saver.pid == 0) {
+      // A saver sees the end of its requests only once the parent alone can write them.
+      for (int own_or_earlier = 0; own_or_earlier <= id; ++own_or_earlier) {
+        close(savers[own_or_earlier].requests[1]);
+        close(savers[own_or_earlier].answers[0]);
+      }
+      SaveOnRequest(site, id, saver.requests[0], saver.answers[1]);
+    }
+    close(saver.requests[0]);
+    close(saver.answers[1]);
+  }
+  int stale = 0;
+  for (int round = 0; round < 150; ++round) {
+    const char byte = static_cast<char>(round % 100);
+    for (const Saver& saver : savers) ASSERT_EQ(write(saver.requests[1], &byte, 1), 1);
+    for (const Saver& saver : savers) {
+      char answer = 0;
+      ASSERT_EQ(read(saver.answers[0], &answer, 1), 1);
+    }
+    const XmlDocument copy = provider.state().cache.Load("list.iviews");
+    if (copy && Body(copy) != Read("iviews", "list")) ++stale;
+  }
+  for (const Saver& saver : savers) {
+    close(saver.requests[1]);
+    int status = 0;
+    waitpid(saver.pid, &status, 0);
+  }
+  EXPECT_EQ(stale, 0);
+}
+
+}  // namespace
+}  // namespace rvx::test
