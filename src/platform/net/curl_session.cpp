@@ -191,13 +191,14 @@ std::int64_t CurlSession::BytesDelivered() const {
 
 void CurlSession::Hold(std::int64_t moved, Clock::time_point now) {
   const double drained = std::chrono::duration<double>(now - held_at_).count() * kSlowestReader;
-  held_ = std::max(0.0, held_ + static_cast<double>(std::max<std::int64_t>(moved, 0)) - drained);
+  // Bounded, or a fast start would excuse a trickle for days after it.
+  held_ = std::clamp(held_ + static_cast<double>(std::max<std::int64_t>(moved, 0)) - drained, 0.0,
+                     static_cast<double>(kMostHeld));
   held_at_ = now;
 }
 
 std::chrono::milliseconds CurlSession::SilenceAllowed() const {
-  const double held = std::min(held_, static_cast<double>(kMostHeld));
-  return std::chrono::milliseconds(static_cast<std::int64_t>(held * 1000 / kSlowestReader));
+  return std::chrono::milliseconds(static_cast<std::int64_t>(held_ * 1000 / kSlowestReader));
 }
 
 std::string CurlSession::ErrorText(CURLcode result) const {
