@@ -161,6 +161,8 @@ class Exchange {
     for (const fs::path& folder : {fs::path("recvpkts"), fs::path("recvpkts/xml"), SendFolder(true), SendFolder(false)})
       Empty(folder);
     site_.database().Run("truncate sendpkts, recvpkts;");
+    // Each round offers the very packets of the last one, which the agent would know again and only delete.
+    fs::remove_all("temp/inbox");
   }
 
   void QueuePackets() {

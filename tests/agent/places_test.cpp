@@ -94,5 +94,19 @@ TEST(Places, ARunTriesOnlySoManyFilesThatFailForTheFirstTime) {
   EXPECT_FALSE(patches.Left());
 }
 
+TEST(Places, KnownFilesTakeNoPlaceUpToABoundAndLeaveTheFirstFailuresAlone) {
+  TransferMemory memory;
+  Places places(memory, "send", 2);
+  for (std::size_t i = 0; i < kFirstFailures; ++i) places.Took("known" + std::to_string(i), Fared::Known);
+  EXPECT_EQ(places.Count(), 2U);
+  // A whole file behind them is still tried, and so is a new failure.
+  EXPECT_TRUE(places.Tries("new"));
+  places.Took("absent", Fared::Refused);
+  EXPECT_EQ(places.Count(), 2U);
+  places.Took("one more known", Fared::Known);
+  EXPECT_EQ(places.Count(), 1U);
+  EXPECT_TRUE(memory.FailedBefore("send", "known0"));
+}
+
 }  // namespace
 }  // namespace rvx::test

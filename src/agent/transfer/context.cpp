@@ -56,10 +56,9 @@ void Places::Took(const std::string& name, Fared fared) {
   } else {
     memory_.Failed(folder_, name);
   }
-  // A known file was only deleted again, so it takes no place, lest a server that keeps what it deletes fill them all;
-  // but it counts among the first failures, so that a cycle tries a bounded number of them.
-  const bool first_refusal = fared == Fared::Refused && !failed_before;
-  if ((first_refusal || fared == Fared::Known) && first_failures_ > 0) {
+  if (fared == Fared::Known && known_ > 0) {
+    --known_;
+  } else if (fared == Fared::Refused && !failed_before && first_failures_ > 0) {
     --first_failures_;
   } else if (fared != Fared::Moved || takers_ == Takers::Every) {
     TakeOne();

@@ -63,8 +63,7 @@ enum class Fared {
   Refused,
   /// The transfer broke off or stalled.
   Broke,
-  /// The very file that was delivered before, which the server kept: it was only deleted again. Like a first refusal,
-  /// it takes no place while the run may still try first failures.
+  /// The very file that was delivered before, which the server kept: it was only deleted again.
   Known
 };
 
@@ -78,8 +77,8 @@ inline constexpr std::size_t kFirstFailures = 100;
 /// when its transfer broke, which may have cost a time-out; the others take no place from the files behind them. Once
 /// kFirstFailures files have failed so, though, the files that have not failed before wait for a later run, so that a
 /// listing of ever so many cannot hold the cycle. The files that failed are remembered (see TransferMemory). A known
-/// file takes no place and waits behind the others too, so that a server that keeps what it deletes cannot fill the
-/// places with it.
+/// file waits behind the others too and, up to kFirstFailures of them, takes no place, so that a server that keeps
+/// what it deletes cannot fill the places with it; past that each takes one, so that the run stays bounded.
 class Places {
  public:
   /// What takes a place.
@@ -90,7 +89,10 @@ class Places {
   };
 
   Places(TransferMemory& memory, std::string folder, std::size_t room, Takers takers = Takers::Every)
-      : memory_(memory), folder_(std::move(folder)), room_(room), first_failures_(kFirstFailures), takers_(takers) {}
+      : memory_(memory), folder_(std::move(folder)), room_(room),
+        first_failures_(kFirstFailures),
+        known_(kFirstFailures),
+        takers_(takers) {}
 
   bool Left() const { return room_ > 0; }
   std::size_t Count() const { return room_; }
@@ -106,6 +108,8 @@ class Places {
   std::size_t room_;
   /// How many more files may fail for the first time without taking a place.
   std::size_t first_failures_;
+  /// How many more known files may take no place.
+  std::size_t known_;
   Takers takers_;
 };
 
