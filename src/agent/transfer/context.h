@@ -89,7 +89,9 @@ class Places {
   };
 
   Places(TransferMemory& memory, std::string folder, std::size_t room, Takers takers = Takers::Every)
-      : memory_(memory), folder_(std::move(folder)), room_(room),
+      : memory_(memory),
+        folder_(std::move(folder)),
+        room_(room),
         first_failures_(kFirstFailures),
         known_(kFirstFailures),
         takers_(takers) {}
