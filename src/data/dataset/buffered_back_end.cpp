@@ -29,7 +29,7 @@ void ExecuteBuffered(TClientDataSet& cds, DatabaseLink& link, std::string_view t
       return;
     } catch (const Exception& error) {
       link.Log(tag, error.what());
-      if (!link.Recovered(error, Effect::Writes)) GiveUp(error);
+      if (!link.Recovered(error)) GiveUp(error);
       cds.Close();
     }
   }
@@ -81,7 +81,7 @@ void BufferedBackEnd::Open() {
       link_.Trace("CDS Open Error Msg : {}", gf.sql_query);
       if (gf.IsService && IsSpentOracleSession(error.what())) return ReplaceOracleSession();
       if (!gf.IsService) link_.Trace("CDS Open Error Msg : {}", LowerCase(error.what()));
-      if (!link_.Recovered(error, link_.EffectOf(cds_.command()))) GiveUp(error);
+      if (!link_.Recovered(error, &cds_.command())) GiveUp(error);
     }
   }
 }

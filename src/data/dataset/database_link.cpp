@@ -1,7 +1,10 @@
 #include "data/dataset/database_link.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "foundation/sql_text.h"
 #include "platform/sql/sql_driver.h"
@@ -43,7 +46,19 @@ const SqlError* AsLostConnection(const Exception& error) {
 bool IsLostConnection(const Exception& error) { return AsLostConnection(error) != nullptr; }
 
 SqlResult DatabaseLink::Query(const Command& command) {
-  return connection.Sql().Execute(command.text(), ValuesOf(command.params()));
+  const bool read_only = std::exchange(repeat_read_only_, false);
+  SqlDriver& sql = connection.Sql();
+  const std::vector<SqlValue> values = ValuesOf(command.params());
+  if (!read_only) return sql.Execute(command.text(), values);
+  try {
+    return sql.ExecuteReadOnly(command.text(), values);
+  } catch (const SqlError& error) {
+    if (error.cause() != SqlError::Cause::WouldWrite) throw;
+    throw SqlError(fmt::format("The database connection was lost while the statement ran. The statement may have run, "
+                               "so it was not sent again: {}",
+                               error.what()),
+                   SqlError::Cause::Refused, error.code());
+  }
 }
 
 void DatabaseLink::Execute(const Command& command) {
@@ -52,21 +67,29 @@ void DatabaseLink::Execute(const Command& command) {
 }
 
 StringList DatabaseLink::CallProcedure(std::string_view name, const StringList& inputs, std::size_t output_count) {
+  repeat_read_only_ = false;
   return connection.Sql().CallProcedure(name, inputs, output_count);
 }
 
 void DatabaseLink::ApplyTimeout() { connection.Sql().SetCommandTimeout(std::chrono::seconds(connection.dbtimeout)); }
 
-bool DatabaseLink::Recovered(const Exception& error, Effect effect) {
+bool DatabaseLink::Recovered(const Exception& error, const Command* read) {
+  repeat_read_only_ = false;
   const SqlError* lost = AsLostConnection(error);
   if (!lost || gf.IsService || !gf.ReConnectDB) return false;
-  const bool repeatable = !connection.InTransaction() && (effect == Effect::Reads || !lost->MayHaveRun());
-  return Reconnect() && repeatable;
+  const bool in_transaction = connection.InTransaction();
+  if (!Reconnect() || in_transaction) return false;
+  if (!lost->MayHaveRun()) return true;
+  if (read == nullptr) return false;
+  const bool read_only = connection.Connected() && connection.Sql().HasReadOnlyTransactions();
+  if (EffectOf(read->text(), connection.DbType, read_only ? Guard::ReadOnly : Guard::None) == Effect::Writes) {
+    return false;
+  }
+  repeat_read_only_ = read_only;
+  return true;
 }
 
 bool DatabaseLink::Reconnect() { return connection.ReConnectToDatabase && connection.ReConnectToDatabase(); }
-
-Effect DatabaseLink::EffectOf(const Command& command) const { return rvx::EffectOf(command.text(), connection.DbType); }
 
 std::string DatabaseLink::Literal(std::string_view text) const { return SqlLiteral(connection.DbType, text); }
 

@@ -33,19 +33,20 @@ class DatabaseLink {
   void ApplyTimeout();
 
   /// Reconnects when `error` is a lost connection and the session allows it. True when the statement that failed may
-  /// then be run again: it was outside a transaction, and either cannot write or never reached the server.
-  bool Recovered(const Exception& error, Effect effect);
+  /// then be sent again: it was outside a transaction, and either never reached the server, or is `read`, the text
+  /// of a read, whose repeat cannot write. Where the database has read-only transactions, the next Query sends it
+  /// inside one, and a write that it hides is refused there; elsewhere only its text can tell.
+  bool Recovered(const Exception& error, const Command* read = nullptr);
   bool Reconnect();
-  Effect EffectOf(const Command& command) const;
 
-  /// Runs `attempt` until it succeeds or fails beyond recovery.
+  /// Runs `attempt` until it succeeds or fails beyond recovery. `read` as for Recovered.
   template <typename Attempt>
-  auto Recovering(Effect effect, const Attempt& attempt) {
+  auto Recovering(const Attempt& attempt, const Command* read = nullptr) {
     for (;;) {
       try {
         return attempt();
       } catch (const Exception& error) {
-        if (!Recovered(error, effect)) throw;
+        if (!Recovered(error, read)) throw;
       }
     }
   }
@@ -69,6 +70,8 @@ class DatabaseLink {
 
  private:
   std::int64_t rows_affected_ = 0;
+  /// Set by Recovered for the next statement alone: it may have run already.
+  bool repeat_read_only_ = false;
 };
 
 }  // namespace rvx

@@ -58,7 +58,7 @@ void TXDS::WriteStream(std::string_view fname, std::string_view table, std::stri
       fmt::format("UPDATE {} SET {} = :MemoParam WHERE {}", state_->Query().TableName(table), fname, where));
   command.params()[0].Set(isblob ? ftBlob : ftMemo, stm);
   link.Trace("{}", command.text());
-  link.Recovering(Effect::Writes, [&] { link.Execute(command); });
+  link.Recovering([&] { link.Execute(command); });
 }
 
 }  // namespace rvx

@@ -25,8 +25,7 @@ std::string TXDS::StoredProcExec(std::string_view spName, std::string_view invar
   const StringList outputs = FieldsUpToEmpty(outvars, ",");
   std::string result;
   try {
-    const StringList values =
-        link.Recovering(Effect::Writes, [&] { return link.CallProcedure(name, inputs, outputs.size()); });
+    const StringList values = link.Recovering([&] { return link.CallProcedure(name, inputs, outputs.size()); });
     for (std::size_t i = 0; i < outputs.size() && i < values.size(); ++i) result += outputs[i] + "=" + values[i] + "~";
   } catch (const Exception& error) {
     link.Log(stack.stored_procedure, error.what());

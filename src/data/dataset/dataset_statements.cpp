@@ -46,7 +46,7 @@ void TXDS::open() {
       link.gf.sql_query.append(" $ Open Error msg : ").append(error.what());
       link.Log("open", error.what());
       if (!link.gf.IsService) link.Trace("XDS Open Error Msg : {}", LowerCase(error.what()));
-      if (!IsLostConnection(error) || !link.Recovered(error, link.EffectOf(back_end.command()))) throw;
+      if (!IsLostConnection(error) || !link.Recovered(error, &back_end.command())) throw;
     }
   }
 }
@@ -65,7 +65,7 @@ void TXDS::execsql() {
       return;
     } catch (const Exception& error) {
       link.Log("execsql", error.what());
-      if (executed || !link.Recovered(error, Effect::Writes)) throw;
+      if (executed || !link.Recovered(error)) throw;
     }
   }
 }

@@ -128,7 +128,7 @@ void QueryBackEnd::AssignDbxParam(int position, std::string_view value, char let
 bool QueryBackEnd::FindRecord(std::string_view table, std::string_view where) {
   SetText(fmt::format("select * from {} where {}", TableName(table), where));
   link_.Trace("{}", command_.text());
-  link_.Recovering(link_.EffectOf(command_), [&] { Load(); });
+  link_.Recovering([&] { Load(); }, &command_);
   const bool found = !rows_.IsEmpty();
   SetText("");
   return found;
@@ -136,7 +136,7 @@ bool QueryBackEnd::FindRecord(std::string_view table, std::string_view where) {
 
 void QueryBackEnd::Delete(std::string_view table, std::string_view where) {
   SetText(WithCondition("delete from " + TableName(table), where, kLineBreak));
-  link_.Recovering(Effect::Writes, [&] {
+  link_.Recovering([&] {
     SqlTimeout();
     link_.Execute(command_);
   });
@@ -154,7 +154,7 @@ bool QueryBackEnd::WriteWithParams(const RowWrite& write) {
   SetText(lists.Statement(TableName(write.table), write.where, kLineBreak));
   BindParameters(*this, lists);
   link_.Trace("{}", command_.text());
-  link_.Recovering(Effect::Writes, [&] { link_.Execute(command_); });
+  link_.Recovering([&] { link_.Execute(command_); });
   return true;
 }
 
@@ -172,8 +172,7 @@ void QueryBackEnd::WriteWithLiterals(const RowWrite& write) {
       return;
     } catch (const Exception& error) {
       link_.Log(write.where ? "aupdate" : "ainsert", error.what());
-      const bool again = IsLostConnection(error) ? link_.Recovered(error, Effect::Writes)
-                                                 : write.before_post && ++failures < kAttempts;
+      const bool again = IsLostConnection(error) ? link_.Recovered(error) : write.before_post && ++failures < kAttempts;
       if (!again) throw;
     }
   }

@@ -26,6 +26,16 @@ class SqlDriver {
   /// the order of FindSqlParameters. A statement that keeps coming back is prepared once, where that pays.
   SqlResult Execute(std::string_view sql, std::span<const SqlValue> values = {}) { return Run(sql, values); }
 
+  /// True where ExecuteReadOnly can be called: inside a read-only transaction the server refuses every write, those of
+  /// a function, an operator, a cast, a check or a sequence included.
+  virtual bool HasReadOnlyTransactions() const { return false; }
+  /// Runs one statement as Execute does, but inside a read-only transaction that ends once the answer is read. Throws
+  /// inside a transaction, and where there is none of that kind. A statement that would write fails with
+  /// SqlError::Cause::WouldWrite and the server's words, and nothing of it stays.
+  SqlResult ExecuteReadOnly(std::string_view sql, std::span<const SqlValue> values = {}) {
+    return RunReadOnly(sql, values);
+  }
+
   /// Calls a stored procedure whose first parameters take `inputs`, and answers the values of the `output_count`
   /// parameters that follow them, empty for null. A return value is not counted as a parameter.
   virtual StringList CallProcedure(std::string_view name, const StringList& inputs, std::size_t output_count) = 0;
@@ -52,6 +62,7 @@ class SqlDriver {
 
  private:
   virtual SqlResult Run(std::string_view sql, std::span<const SqlValue> values) = 0;
+  virtual SqlResult RunReadOnly(std::string_view sql, std::span<const SqlValue> values) = 0;
 };
 
 }  // namespace rvx

@@ -14,6 +14,8 @@ class SqlError : public Exception {
     Refused,
     /// Refused because a primary key or a unique index already holds the value.
     DuplicateKey,
+    /// Refused inside a read-only transaction, because it would have written.
+    WouldWrite,
     /// There is no connection, and the statement never left: it is safe to send on a new one.
     NotConnected,
     /// The connection broke while the statement was under way: it may or may not have taken effect.

@@ -184,8 +184,8 @@ bool Listed(Names list, std::string_view word) { return std::ranges::find(list, 
 
 class Classifier {
  public:
-  Classifier(std::string_view sql, const Dialect& dialect)
-      : dialect_(dialect), tokens_(TokensOf(sql, SqlSyntaxOf(dialect.kind))) {}
+  Classifier(std::string_view sql, const Dialect& dialect, Guard guard)
+      : dialect_(dialect), guard_(guard), tokens_(TokensOf(sql, SqlSyntaxOf(dialect.kind))) {}
 
   Effect effect() const {
     const auto first = std::ranges::find(tokens_, Token::Kind::Word, &Token::kind);
@@ -200,7 +200,7 @@ class Classifier {
   bool Writes(std::size_t at) const {
     const Token& token = tokens_[at];
     return (token.kind == Token::Kind::Word && Listed(kWriting, token.text)) || IsNextValue(at) ||
-           StartsAnotherStatement(at) || IsUnknownCall(at);
+           StartsAnotherStatement(at) || (guard_ == Guard::None && IsUnknownCall(at));
   }
 
   /// "next value for" draws from a sequence.
@@ -242,11 +242,14 @@ class Classifier {
   }
 
   const Dialect& dialect_;
+  Guard guard_;
   std::vector<Token> tokens_;
 };
 
 }  // namespace
 
-Effect EffectOf(std::string_view sql, std::string_view db_type) { return Classifier(sql, DialectOf(db_type)).effect(); }
+Effect EffectOf(std::string_view sql, std::string_view db_type, Guard guard) {
+  return Classifier(sql, DialectOf(db_type), guard).effect();
+}
 
 }  // namespace rvx

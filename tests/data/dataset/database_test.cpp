@@ -2,11 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <future>
+#include <random>
+#include <thread>
 #include <tuple>
 
 #include "data/dataset/dataset_fixture.h"
 #include "platform/files.h"
+#include "platform/numbers.h"
 #include "support/child_process.h"
 #include "support/database.h"
 #include "support/database_server.h"
@@ -145,71 +149,148 @@ TEST_P(DatasetOnServer, EveryOperationOutlivesADroppedConnection) {
   EXPECT_EQ(db.Value("select count(*) from item"), "0");
 }
 
-TEST_P(DatasetOnServer, OnlyAStatementThatCannotWriteIsRepeatedAfterALossInFlight) {
+TEST_P(DatasetOnServer, AStatementThatMayHaveRunIsRepeatedOnlyWhereItCannotWrite) {
+  // Each function records its call where a kill does not undo it, then sleeps.
+  const std::string asleep =
+      OnPostgres() ? "select pid from pg_stat_activity where usename = current_user and wait_event = 'PgSleep'"
+                   : "select id from information_schema.processlist where user = substring_index(current_user(), "
+                     "'@', 1) and state = 'User sleep'";
+  const std::string drawn = OnPostgres() ? "select case when is_called then last_value else 0 end from bumps"
+                                         : "select next_not_cached_value - 1 from bumps";
+  const std::string refused = OnPostgres() ? "may have run, so it was not sent again: cannot execute nextval()"
+                                           : "may have run, so it was not sent again: Cannot execute statement in a "
+                                             "READ ONLY transaction";
+  // The text shows the write, which is not sent again.
+  const std::string lost = "The database connection was lost: ";
   struct Case {
     std::string sql;
-    /// What the statement changes, read after it.
-    std::string effect;
-    std::string once;
-    bool repeated;
+    /// Counts the calls; empty for a statement that reads.
+    std::string calls;
+    /// What the error holds; empty for none.
+    std::string error;
   };
   std::vector<Case> cases;
   if (OnPostgres()) {
-    db.Run("create sequence bumps;");
-    // Named like functions of other kinds, or an overload of one of the database's own: each draws a number.
-    for (const char* name : {"bump", "day", "iif", "length"}) {
+    db.Run(
+        "create sequence bumps;"
+        "create function bump() returns bigint language plpgsql as "
+        "$$ declare n bigint := nextval('bumps'); begin perform pg_sleep(0.5); return n; end $$;"
+        "create function bump_pair(a int, b int) returns boolean language sql as $$ select bump() > 0 $$;"
+        "create operator === (leftarg = int, rightarg = int, function = bump_pair);"
+        "create function bump_text(a int, b text) returns text language sql as $$ select b || bump() $$;"
+        "create operator + (leftarg = int, rightarg = text, function = bump_text);"
+        "create type wr as (v bigint);"
+        "create function to_wr(int) returns wr language sql as $$ select row(bump())::wr $$;"
+        "create cast (int as wr) with function to_wr(int);"
+        "create function bump_check(int) returns boolean language sql as $$ select bump() > 0 $$;"
+        "create domain dchk as int check (bump_check(value));");
+    // Named like functions of other kinds, like the keyword forms, or an overload of one of the database's own.
+    for (const char* name : {"\"substring\"", "\"overlay\"", "day", "iif", "length", "f$"}) {
       db.Run(
-          fmt::format("create function {}(i int default 0) returns bigint language plpgsql as "
-                      "$$ declare n bigint := nextval('bumps'); begin perform pg_sleep(0.5); return n; end $$;",
+          fmt::format("create function {}(i int, j int default 0) returns bigint language sql as "
+                      "$$ select bump() $$;",
                       name));
     }
-    cases = {{"select count(*) from item, (select pg_catalog.pg_sleep(0.5)) as pause", "", "", true},
-             {"select nextval('bumps'), pg_sleep(0.5)", "select last_value from bumps", "1"},
-             {"select bump()", "select last_value from bumps", "2"},
-             {"select day(1)", "select last_value from bumps", "3"},
-             {"select iif(1)", "select last_value from bumps", "4"},
-             {"select length(1)", "select last_value from bumps", "5"},
-             {"select 1; do $$ begin perform bump(); end $$", "select last_value from bumps", "6"}};
+    cases = {{"select count(*), max(id) from item, (select pg_sleep(0.5)) as pause", "", ""},
+             {"select nextval('bumps'), pg_sleep(0.5)", drawn, lost},
+             {"select 1; do $$ begin perform bump(); end $$", drawn, lost},
+             {"select bump()", drawn, refused},
+             {"select day(1)", drawn, refused},
+             {"select iif(1)", drawn, refused},
+             {"select length(1)", drawn, refused},
+             {"select 1 === 0", drawn, refused},
+             {"select 1 + 'a'::text", drawn, refused},
+             {"select 1::wr", drawn, refused},
+             {"select cast(1 as wr)", drawn, refused},
+             {"select 1::dchk", drawn, refused},
+             {"select substring(1, 2)", drawn, refused},
+             {"select overlay(1, 2)", drawn, refused},
+             {"select f$(1)", drawn, refused},
+             {"select 1 as r -- c\r, bump() as q", drawn, refused}};
   } else {
     db.Run("create sequence bumps nocache; create table bumped (id integer) engine=MyISAM;");
-    for (const char* name : {"bump", "initcap", "split_part"}) {
+    const std::string bumped = "select count(*) from bumped";
+    for (const char* name : {"bump", "initcap", "split_part", "f$"}) {
       db.Run(
           fmt::format("DELIMITER //\ncreate function {}(i integer) returns integer modifies sql data "
                       "begin insert into bumped values (i); return sleep(0.5); end //\nDELIMITER ;\n",
                       name));
     }
-    cases = {{"select sleep(0.5)", "", "", true},
-             {"select nextval(bumps), sleep(0.5)", "select next_not_cached_value from bumps", "2"},
-             {"select bump(1)", "select count(*) from bumped", "1"},
-             {"select initcap(1)", "select count(*) from bumped", "2"},
-             {"select split_part(1)", "select count(*) from bumped", "3"},
-             {"select 1 /*! , bump(1) */", "select count(*) from bumped", "4"},
-             {"select 1 /*!100000 , bump(1) */", "select count(*) from bumped", "5"},
-             {"select 1 /*M! , bump(1) */", "select count(*) from bumped", "6"}};
+    db.Run(
+        "DELIMITER //\ncreate function draw(i integer) returns integer modifies sql data "
+        "begin declare n integer default nextval(bumps); return sleep(0.5); end //\nDELIMITER ;\n");
+    cases = {{"select count(*), max(id) from item where sleep(0.5) = 0", "", ""},
+             {"select nextval(bumps), sleep(0.5)", drawn, lost},
+             {"select draw(1)", drawn, refused},
+             {"select bump(1)", bumped, refused},
+             {"select initcap(1)", bumped, refused},
+             {"select split_part(1)", bumped, refused},
+             {"select f$(1)", bumped, refused},
+             {"select 1 /*! , bump(1) */", bumped, refused},
+             {"select 1 /*!100000 , bump(1) */", bumped, refused},
+             {"select 1 /*M! , bump(1) */", bumped, refused}};
   }
-  // Asleep, the statement has had its effect.
-  const std::string asleep =
-      OnPostgres() ? "select pid from pg_stat_activity where usename = current_user and wait_event = 'PgSleep'"
-                   : "select id from information_schema.processlist where user = substring_index(current_user(), "
-                     "'@', 1) and state = 'User sleep'";
+  Add(1, "one");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql);
+    const std::string before = c.calls.empty() ? "" : db.Value(c.calls);
     reconnects = 0;
     auto killer = std::async(std::launch::async, [&] {
       std::string session;
       EXPECT_TRUE(WaitUntil([&] { return !(session = db.Value(asleep)).empty(); }));
       db.Run((OnPostgres() ? "select pg_terminate_backend(" + session + ")" : "kill connection " + session) + ";");
     });
-    const std::string error = ErrorOf([&] { OpenRows(*x, c.sql); });
+    StringList rows;
+    const std::string error = ErrorOf([&] { rows = OpenRows(*x, c.sql); });
     killer.get();
     EXPECT_EQ(reconnects, 1);
-    if (c.repeated) {
+    if (c.calls.empty()) {
       EXPECT_EQ(error, "(no error)");
+      EXPECT_THAT(rows, ElementsAre(testing::StartsWith("1|1")));
     } else {
-      EXPECT_THAT(error, HasSubstr("connection"));
-      EXPECT_EQ(db.Value(c.effect), c.once);
+      EXPECT_THAT(error, HasSubstr(c.error));
+      EXPECT_EQ(StrToInt(db.Value(c.calls)), StrToInt(before) + 1);
     }
   }
+}
+
+// Each round one kill lands at a moment of its own: mostly while the statement runs, sometimes before it starts.
+TEST_P(DatasetOnServer, AReadThatCallsFunctionsGoesThroughARandomKill) {
+  constexpr int kRounds = 30;
+  constexpr int kRows = 200'000;
+  db.Run(
+      fmt::format("{}insert into item (id) with recursive n(i) as (select 1 union all select i + 1 from n where "
+                  "i < {}) select i from n;",
+                  OnPostgres() ? "" : "set max_recursive_iterations = 1000000;", kRows));
+  const std::string running =
+      OnPostgres() ? "select pid from pg_stat_activity where usename = current_user and pid <> pg_backend_pid() and "
+                     "state = 'active' and query like 'select count%'"
+                   : "select id from information_schema.processlist where user = substring_index(current_user(), "
+                     "'@', 1) and id <> connection_id() and info like 'select count%'";
+  const std::string sessions =
+      OnPostgres() ? "select pid from pg_stat_activity where usename = current_user and pid <> pg_backend_pid()"
+                   : "select id from information_schema.processlist where user = substring_index(current_user(), "
+                     "'@', 1) and id <> connection_id()";
+  std::minstd_rand random(std::random_device{}());
+  int through = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    std::atomic<bool> done = false;
+    const auto pause = std::chrono::microseconds(std::uniform_int_distribution(0, 20000)(random));
+    auto killer = std::async(std::launch::async, [&] {
+      WaitUntil([&] { return done || !db.Value(running).empty(); });
+      std::this_thread::sleep_for(pause);
+      for (const std::string& session : db.Rows(sessions)) {
+        db.Run((OnPostgres() ? "select pg_terminate_backend(" + session + ")" : "kill connection " + session) + ";");
+      }
+    });
+    StringList rows;
+    const std::string error = ErrorOf([&] { rows = OpenRows(*x, "select count(*), max(id) from item"); });
+    done = true;
+    killer.get();
+    if (error == "(no error)" && rows == StringList{fmt::format("{0}|{0}", kRows)}) ++through;
+  }
+  EXPECT_GE(through, kRounds * 9 / 10);
+  EXPECT_GE(reconnects, kRounds / 2);
 }
 
 TEST_P(DatasetOnServer, NothingOfADeadTransactionReachesTheNewConnection) {

@@ -119,20 +119,56 @@ TEST(ServerRestart, LosesOldConnectionsAndAcceptsNewOnes) {
   }
 }
 
+TEST(ReadOnlyTransactions, AnswerReadsAndRefuseEveryWrite) {
+  for (const Engine engine : {Engine::Postgres, Engine::MariaDb}) {
+    SCOPED_TRACE(engine);
+    const bool maria = engine == Engine::MariaDb;
+    TestDatabase database(engine);
+    database.Run(maria ? "create table item (id integer); create sequence s; DELIMITER //\n"
+                         "create function w(v integer) returns integer modifies sql data "
+                         "begin insert into item values (v); return v; end //\nDELIMITER ;\n"
+                       : "create table item (id integer); create sequence s; create function w(v integer) returns "
+                         "integer language sql as $$ insert into item values (v) returning v $$;");
+    const auto driver = database.Connect();
+    ASSERT_TRUE(driver->HasReadOnlyTransactions());
+    EXPECT_THAT(RowTexts(driver->ExecuteReadOnly("select count(*) from item where id > :v", {{SqlValue::Number(0)}})),
+                ElementsAre("0"));
+    const std::vector<SqlValue> two = {SqlValue::Number(2)};
+    for (const auto& [sql, values] : {std::pair<std::string, std::span<const SqlValue>>{"select w(1)", {}},
+                                      {maria ? "select nextval(s)" : "select nextval('s')", {}},
+                                      {"select w(:v)", two}}) {
+      SCOPED_TRACE(sql);
+      const SqlError error = SqlErrorOf([&] { driver->ExecuteReadOnly(sql, values); });
+      EXPECT_EQ(error.cause(), SqlError::Cause::WouldWrite) << error.what();
+    }
+    // One statement only, whatever its text hides.
+    EXPECT_THROW(driver->ExecuteReadOnly("select 1; commit; insert into item values (3)"), SqlError);
+    driver->Begin();
+    EXPECT_THROW(driver->ExecuteReadOnly("select 1"), SqlError);
+    driver->Rollback();
+    driver->Execute("insert into item values (4)");
+    EXPECT_THAT(database.Rows("select id from item"), ElementsAre("4"));
+  }
+}
+
 // The connection keeps the statement prepared, and the server tells of the new column only once it has run it.
-TEST(MariaDb, AStatementThatMeetsItsTableChangedIsRunAgainOnlyWhenItReads) {
+TEST(MariaDb, AStatementThatMeetsItsTableChangedIsRunAgainOnlyWhereItCannotWrite) {
   TestDatabase database(Engine::MariaDb);
   database.Run(
       "create table rp (id integer primary key); create table calls (v integer); insert into rp values (1), (2);"
       "DELIMITER //\ncreate function rlogf(v integer) returns integer modifies sql data "
+      "begin insert into calls values (v); return v; end //\n"
+      "create function f$(v integer) returns integer modifies sql data "
       "begin insert into calls values (v); return v; end //\nDELIMITER ;\n");
   const auto driver = database.Connect();
   const std::string read = "select rp.* from rp where id = :v";
   const std::string logged = "select rlogf(:v), rp.* from rp where id = 1";
+  // The text shows no call.
+  const std::string hidden = "select f$(:v) as r, rp.* from rp where id = 1";
   const std::string insert = "insert into rp (id) values (:v) returning *";
   const std::string remove = "delete from rp where id = :v returning *";
   const auto run = [&](const std::string& sql, int v) { return driver->Execute(sql, {{SqlValue::Number(v)}}); };
-  for (const std::string& sql : {read, logged, insert, remove}) run(sql, 0);
+  for (const std::string& sql : {read, logged, hidden, insert, remove}) run(sql, 0);
   database.Run("alter table rp add column extra integer");
 
   EXPECT_THAT(RowTexts(run(read, 1)), ElementsAre("1|NULL"));
@@ -141,18 +177,31 @@ TEST(MariaDb, AStatementThatMeetsItsTableChangedIsRunAgainOnlyWhenItReads) {
     int v;
     /// Reads 1 once the statement has run.
     const char* changed;
-  } writes[] = {{logged, 2, "select count(*) from calls where v = 2"},
-                {insert, 3, "select count(*) from rp where id = 3"},
-                {remove, 2, "select count(*) from rp where id <= 2"}};
+    /// The server's words, where it refused to run the statement again.
+    const char* refusal;
+  } writes[] = {{logged, 2, "select count(*) from calls where v = 2", "READ ONLY transaction"},
+                {hidden, 5, "select count(*) from calls where v = 5", "READ ONLY transaction"},
+                {insert, 3, "select count(*) from rp where id = 3", ""},
+                {remove, 2, "select count(*) from rp where id <= 2", ""}};
   for (const auto& write : writes) {
     SCOPED_TRACE(write.sql);
     const SqlError error = SqlErrorOf([&] { run(write.sql, write.v); });
     EXPECT_THAT(error.what(), HasSubstr("may have run"));
+    EXPECT_THAT(error.what(), HasSubstr(write.refusal));
     EXPECT_FALSE(error.ConnectionLost());
     EXPECT_EQ(database.Value(write.changed), "1");
   }
   EXPECT_THAT(RowTexts(run(logged, 4)), ElementsAre("4|1|NULL"));
   EXPECT_EQ(database.Value("select count(*) from calls where v = 4"), "1");
+
+  // The read-only transaction would commit the caller's.
+  database.Run("alter table rp add column more integer");
+  driver->Begin();
+  driver->Execute("insert into calls values (6)");
+  EXPECT_THAT(SqlErrorOf([&] { run(read, 1); }).what(), HasSubstr("may have run"));
+  driver->Rollback();
+  EXPECT_EQ(database.Value("select count(*) from calls where v = 6"), "0");
+  EXPECT_THAT(RowTexts(run(read, 1)), ElementsAre("1|NULL|NULL"));
 }
 
 TEST(Postgres, UsesTheLoginSchemaAndReadsDatesWithTheDayFirst) {

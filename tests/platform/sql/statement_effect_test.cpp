@@ -87,5 +87,19 @@ TEST(StatementEffect, ACallOfAnyOtherFunctionOrAWriteDoesNot) {
           {"sybase", "select lower(a) from t"}});
 }
 
+// Inside a read-only transaction the server refuses whatever a call writes, but a write in the text is one to the
+// classifier still, and so is a second statement.
+TEST(StatementEffect, UnderAReadOnlyGuardOnlyTheTextCanWrite) {
+  for (const char* kind : {"postgre", "mysql"}) {
+    for (const char* sql : {"select f(i), pkg.f(1), \"f\"(1) from t", "select count(*), max(id), audit (1) from t"}) {
+      EXPECT_EQ(EffectOf(sql, kind, Guard::ReadOnly), Effect::Reads) << kind << ": " << sql;
+    }
+    for (const char* sql : {"update t set a = f(1)", "select f(1) into x from t", "select f(1); select 2",
+                            "select nextval('s')", "select next value for s"}) {
+      EXPECT_EQ(EffectOf(sql, kind, Guard::ReadOnly), Effect::Writes) << kind << ": " << sql;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rvx::test

@@ -12,6 +12,14 @@
 #include "platform/numbers.h"
 
 namespace rvx {
+namespace {
+
+void CheckText(std::string_view sql) {
+  // A client library would run just the part before it.
+  if (sql.find('\0') != std::string_view::npos) throw SqlError("The statement holds a null character");
+}
+
+}  // namespace
 
 void BasicDriver::Guarded(const std::function<void()>& send) {
   lost_ = lost_ || HungUp();
@@ -31,11 +39,31 @@ void BasicDriver::Guarded(const std::function<void()>& send) {
 }
 
 SqlResult BasicDriver::Run(std::string_view sql, SqlValues values) {
-  // A client library would run just the part before it.
-  if (sql.find('\0') != std::string_view::npos) throw SqlError("The statement holds a null character");
+  CheckText(sql);
   SqlResult result;
   Guarded([&] { result = Send(sql, values); });
   return result;
+}
+
+SqlResult BasicDriver::RunReadOnly(std::string_view sql, SqlValues values) {
+  CheckText(sql);
+  if (!HasReadOnlyTransactions()) throw SqlError("The database has no read-only transactions");
+  if (InTransaction()) throw SqlError("A transaction is already active");
+  SqlResult result;
+  Guarded([&] { result = InReadOnly([&] { return SendAlone(sql, values); }); });
+  return result;
+}
+
+SqlResult BasicDriver::InReadOnly(const std::function<SqlResult()>& send) {
+  Send(ReadOnlyBegin(), {});
+  try {
+    SqlResult result = send();
+    Send("COMMIT", {});
+    return result;
+  } catch (const SqlError& error) {
+    if (!error.ConnectionLost()) Send("ROLLBACK", {});
+    throw;
+  }
 }
 
 StringList BasicDriver::CallProcedure(std::string_view name, const StringList& inputs, std::size_t output_count) {

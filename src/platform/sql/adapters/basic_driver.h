@@ -30,6 +30,7 @@ class BasicDriver : public SqlDriver {
   void RollbackToSavepoint(std::string_view name) override;
 
   bool IsAlive() final;
+  bool HasReadOnlyTransactions() const final { return !ReadOnlyBegin().empty(); }
 
  protected:
   virtual SqlResult Send(std::string_view sql, SqlValues values) = 0;
@@ -39,6 +40,12 @@ class BasicDriver : public SqlDriver {
   virtual void SendCommit() { Send("COMMIT", {}); }
   virtual void SendRollback() { Send("ROLLBACK", {}); }
   virtual void Ping() { Send("SELECT 1", {}); }
+  /// The statement that begins a transaction in which the server refuses every write; empty where there is none.
+  virtual std::string_view ReadOnlyBegin() const { return {}; }
+  /// Sends `sql` as one statement only, where the server can be made to refuse a second one that its text holds.
+  virtual SqlResult SendAlone(std::string_view sql, SqlValues values) { return Send(sql, values); }
+  /// Answers what `send` answers, sent inside a read-only transaction, which it ends.
+  SqlResult InReadOnly(const std::function<SqlResult()>& send);
 
   /// True when the server has hung up since the last statement. Asked before each one, so it must be cheap.
   virtual bool HungUp() = 0;
@@ -54,6 +61,7 @@ class BasicDriver : public SqlDriver {
   enum class Transaction { None, Open, Discarded };
 
   SqlResult Run(std::string_view sql, SqlValues values) final;
+  SqlResult RunReadOnly(std::string_view sql, SqlValues values) final;
   void Guarded(const std::function<void()>& send);
 
   Transaction transaction_ = Transaction::None;

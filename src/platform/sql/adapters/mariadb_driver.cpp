@@ -36,7 +36,19 @@ SqlError Failure(unsigned number, const char* message, SqlError::Cause if_lost) 
   const int code = static_cast<int>(number);
   if (std::ranges::count(kLostCodes, code) > 0) return LostConnection(message, if_lost, code);
   const bool duplicate = code == ER_DUP_ENTRY || code == ER_DUP_KEY || code == ER_DUP_ENTRY_WITH_KEY_NAME;
-  return SqlError(message, duplicate ? SqlError::Cause::DuplicateKey : SqlError::Cause::Refused, code);
+  return SqlError(message,
+                  duplicate                                          ? SqlError::Cause::DuplicateKey
+                  : code == ER_CANT_EXECUTE_IN_READ_ONLY_TRANSACTION ? SqlError::Cause::WouldWrite
+                                                                     : SqlError::Cause::Refused,
+                  code);
+}
+
+/// Of a statement that the server may have run, and that it was not safe to send again.
+SqlError MayHaveRun(const SqlError& error) {
+  return SqlError(fmt::format("A table changed under the statement, whose answer could not be read. The statement "
+                              "may have run, so it was not sent again: {}",
+                              error.what()),
+                  SqlError::Cause::Refused, error.code());
 }
 
 SqlError Failure(MYSQL* connection) {
@@ -122,7 +134,10 @@ class MariaDbDriver final : public BasicDriver {
   bool HungUp() override { return IsReadable(static_cast<int>(mysql_get_socket(handle()))); }
   bool TransactionSurvived(const SqlError& error) override;
 
+  std::string_view ReadOnlyBegin() const override { return "START TRANSACTION READ ONLY"; }
+
   SqlResult SendBound(const std::string& sql, SqlValues values);
+  SqlResult SendBoundAgain(const std::string& sql, SqlValues values, const SqlError& error);
   /// Sent, the packet would make the server hang up without a word on the cause.
   void CheckPacketSize(std::size_t size) const;
   Statement TakePrepared(const std::string& sql);
@@ -171,14 +186,21 @@ SqlResult MariaDbDriver::Send(std::string_view sql, SqlValues values) {
   try {
     return SendBound(text, values);
   } catch (const SqlError& error) {
-    // The columns of its answer have changed since it was prepared, which the client library finds out only after
-    // the server has run it. The statement is closed by now, and is prepared anew if it is sent again.
     if (error.code() != CR_NEW_STMT_METADATA) throw;
-    if (EffectOf(text, "mysql") == Effect::Reads) return SendBound(text, values);
-    throw SqlError(fmt::format("A table changed under the statement, whose answer could not be read. The statement "
-                               "may have run, so it was not sent again: {}",
-                               error.what()),
-                   SqlError::Cause::Refused, error.code());
+    return SendBoundAgain(text, values, error);
+  }
+}
+
+/// The columns of the answer have changed since the statement was prepared, which the client library finds out only
+/// after the server has run it. The statement is closed by now, and is prepared anew. Inside the caller's
+/// transaction it is not sent again, for the read-only one would commit that.
+SqlResult MariaDbDriver::SendBoundAgain(const std::string& sql, SqlValues values, const SqlError& error) {
+  if (InTransaction() || EffectOf(sql, "mysql", Guard::ReadOnly) == Effect::Writes) throw MayHaveRun(error);
+  try {
+    return InReadOnly([&] { return SendBound(sql, values); });
+  } catch (const SqlError& again) {
+    if (again.cause() == SqlError::Cause::WouldWrite || again.code() == CR_NEW_STMT_METADATA) throw MayHaveRun(again);
+    throw;
   }
 }
 

@@ -77,11 +77,14 @@ class PostgresDriver final : public BasicDriver {
   };
 
   SqlResult Send(std::string_view sql, SqlValues values) override;
+  SqlResult SendAlone(std::string_view sql, SqlValues values) override;
+  std::string_view ReadOnlyBegin() const override { return "BEGIN READ ONLY"; }
   StringList SendCall(const std::string& name, const StringList& inputs, std::size_t output_count) override;
   void SendCommit() override;
   bool HungUp() override;
   bool TransactionSurvived(const SqlError&) override { return !IsIdle(); }
 
+  SqlResult Answer(Reply sent);
   Reply SendBound(const std::string& sql, Arguments arguments);
   std::string PreparedName(const std::string& sql);
   void SendByteaAsBinary(const std::string& sql, Arguments& arguments);
@@ -135,14 +138,24 @@ Reply PostgresDriver::Checked(Reply reply, SqlError::Cause if_lost) {
   if (message.empty()) message = Trim(PQerrorMessage(handle()));
   if (message.empty()) message = fmt::format("The statement ended with {}", PQresStatus(status));
   if (PQstatus(handle()) != CONNECTION_OK || IsFatal(reply.get())) throw LostConnection(message, if_lost);
-  const bool duplicate = Field(reply.get(), PG_DIAG_SQLSTATE) == "23505";
-  throw SqlError(message, duplicate ? SqlError::Cause::DuplicateKey : SqlError::Cause::Refused);
+  const std::string_view state = Field(reply.get(), PG_DIAG_SQLSTATE);
+  throw SqlError(message, state == "23505"   ? SqlError::Cause::DuplicateKey
+                          : state == "25006" ? SqlError::Cause::WouldWrite
+                                             : SqlError::Cause::Refused);
 }
 
 SqlResult PostgresDriver::Send(std::string_view sql, SqlValues values) {
   const std::string text = WithPlaceholders(sql, SqlSyntax::Postgres, values.size());
-  const Reply reply =
-      Checked(values.empty() ? Reply(PQexec(handle(), text.c_str())) : SendBound(text, Arguments(values)));
+  return Answer(values.empty() ? Reply(PQexec(handle(), text.c_str())) : SendBound(text, Arguments(values)));
+}
+
+/// The extended protocol, which PQexec does not use, takes a single statement.
+SqlResult PostgresDriver::SendAlone(std::string_view sql, SqlValues values) {
+  return Answer(SendBound(WithPlaceholders(sql, SqlSyntax::Postgres, values.size()), Arguments(values)));
+}
+
+SqlResult PostgresDriver::Answer(Reply sent) {
+  const Reply reply = Checked(std::move(sent));
   const std::string_view command = PQcmdStatus(reply.get());
   if (command.starts_with("ALTER") || command.starts_with("DROP")) tables_changed_ = true;
   return ReadPostgresResult(reply.get());
