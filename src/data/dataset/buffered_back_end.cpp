@@ -13,26 +13,34 @@ bool IsSpentOracleSession(std::string_view message) {
          (ContainsText(message, "no new operations") || ContainsText(message, "string buffer too small"));
 }
 
-/// Passes on the failure that is being handled, in a form that open and execsql will not try to recover once more.
-[[noreturn]] void GiveUp(const Exception& error) {
-  if (IsLostConnection(error)) throw Exception(error.what());
-  throw;
+/// Runs a loop that recovers on its own, inside the loop of open or execsql. Whatever leaves it is final for theirs, a
+/// failure of the reconnect included: taken there for a loss before sending, it would have the statement sent again.
+template <typename Loop>
+void AsFinal(const Loop& loop) {
+  try {
+    loop();
+  } catch (const Exception& error) {
+    if (IsLostConnection(error)) throw Exception(error.what());
+    throw;
+  }
 }
 
 }  // namespace
 
 void ExecuteBuffered(TClientDataSet& cds, DatabaseLink& link, std::string_view tag) {
-  for (;;) {
-    try {
-      link.Trace("{}", cds.CommandText());
-      cds.Execute();
-      return;
-    } catch (const Exception& error) {
-      link.Log(tag, error.what());
-      if (!link.Recovered(error)) GiveUp(error);
-      cds.Close();
+  AsFinal([&] {
+    for (;;) {
+      try {
+        link.Trace("{}", cds.CommandText());
+        cds.Execute();
+        return;
+      } catch (const Exception& error) {
+        link.Log(tag, error.what());
+        if (!link.Recovered(error)) throw;
+        cds.Close();
+      }
     }
-  }
+  });
 }
 
 BufferedBackEnd::BufferedBackEnd(TClientDataSet& cds, QueryBackEnd& query, DatabaseLink& link)
@@ -70,20 +78,22 @@ void BufferedBackEnd::Open() {
   TGeneralFunctions& gf = link_.gf;
   Close();
   gf.sql_query.assign("csd query : ").append(cds_.CommandText());
-  for (;;) {
-    try {
-      link_.Trace("{}", cds_.CommandText());
-      query_.SqlTimeout();
-      Load();
-      return;
-    } catch (const Exception& error) {
-      gf.sql_query.append(" $ Error msg : ").append(error.what());
-      link_.Trace("CDS Open Error Msg : {}", gf.sql_query);
-      if (gf.IsService && IsSpentOracleSession(error.what())) return ReplaceOracleSession();
-      if (!gf.IsService) link_.Trace("CDS Open Error Msg : {}", LowerCase(error.what()));
-      if (!link_.Recovered(error, &cds_.command())) GiveUp(error);
+  AsFinal([&] {
+    for (;;) {
+      try {
+        link_.Trace("{}", cds_.CommandText());
+        query_.SqlTimeout();
+        Load();
+        return;
+      } catch (const Exception& error) {
+        gf.sql_query.append(" $ Error msg : ").append(error.what());
+        link_.Trace("CDS Open Error Msg : {}", gf.sql_query);
+        if (gf.IsService && IsSpentOracleSession(error.what())) return ReplaceOracleSession();
+        if (!gf.IsService) link_.Trace("CDS Open Error Msg : {}", LowerCase(error.what()));
+        if (!link_.Recovered(error, &cds_.command())) throw;
+      }
     }
-  }
+  });
 }
 
 void BufferedBackEnd::ReplaceOracleSession() {

@@ -48,7 +48,21 @@ class DatasetOnDatabase : public DatasetFixture, public testing::WithParamInterf
   std::unique_ptr<TXDS> x;
 };
 
-class DatasetOnServer : public DatasetOnDatabase {};
+class DatasetOnServer : public DatasetOnDatabase {
+ protected:
+  /// Ends the session of the dataset once it sleeps in a statement, which has had its effect by then.
+  std::future<void> KillWhenAsleep() {
+    return std::async(std::launch::async, [&] {
+      const std::string asleep =
+          OnPostgres() ? "select pid from pg_stat_activity where usename = current_user and wait_event = 'PgSleep'"
+                       : "select id from information_schema.processlist where user = substring_index(current_user(), "
+                         "'@', 1) and state = 'User sleep'";
+      std::string session;
+      EXPECT_TRUE(WaitUntil([&] { return !(session = db.Value(asleep)).empty(); }));
+      db.Run((OnPostgres() ? "select pg_terminate_backend(" + session + ")" : "kill connection " + session) + ";");
+    });
+  }
+};
 
 std::string NameOf(const testing::TestParamInfo<DatasetOnDatabase::ParamType>& info) {
   return testing::PrintToString(std::get<Engine>(info.param)) + (std::get<bool>(info.param) ? "Buffered" : "");
@@ -151,10 +165,6 @@ TEST_P(DatasetOnServer, EveryOperationOutlivesADroppedConnection) {
 
 TEST_P(DatasetOnServer, AStatementThatMayHaveRunIsRepeatedOnlyWhereItCannotWrite) {
   // Each function records its call where a kill does not undo it, then sleeps.
-  const std::string asleep =
-      OnPostgres() ? "select pid from pg_stat_activity where usename = current_user and wait_event = 'PgSleep'"
-                   : "select id from information_schema.processlist where user = substring_index(current_user(), "
-                     "'@', 1) and state = 'User sleep'";
   const std::string drawn = OnPostgres() ? "select case when is_called then last_value else 0 end from bumps"
                                          : "select next_not_cached_value - 1 from bumps";
   const std::string refused = OnPostgres() ? "may have run, so it was not sent again: cannot execute nextval()"
@@ -235,11 +245,7 @@ TEST_P(DatasetOnServer, AStatementThatMayHaveRunIsRepeatedOnlyWhereItCannotWrite
     SCOPED_TRACE(c.sql);
     const std::string before = c.calls.empty() ? "" : db.Value(c.calls);
     reconnects = 0;
-    auto killer = std::async(std::launch::async, [&] {
-      std::string session;
-      EXPECT_TRUE(WaitUntil([&] { return !(session = db.Value(asleep)).empty(); }));
-      db.Run((OnPostgres() ? "select pg_terminate_backend(" + session + ")" : "kill connection " + session) + ";");
-    });
+    auto killer = KillWhenAsleep();
     StringList rows;
     const std::string error = ErrorOf([&] { rows = OpenRows(*x, c.sql); });
     killer.get();
@@ -251,6 +257,31 @@ TEST_P(DatasetOnServer, AStatementThatMayHaveRunIsRepeatedOnlyWhereItCannotWrite
       EXPECT_THAT(error, HasSubstr(c.error));
       EXPECT_EQ(StrToInt(db.Value(c.calls)), StrToInt(before) + 1);
     }
+  }
+}
+
+// The reconnect may throw from inside the loop of the buffered forms, whose statement may have run by then.
+TEST_P(DatasetOnServer, AReconnectThatFailsEndsTheStatementThatMayHaveRun) {
+  db.Run(OnPostgres() ? "create sequence bumps;" : "create sequence bumps nocache;");
+  const std::string sql = OnPostgres() ? "select nextval('bumps'), pg_sleep(0.5)" : "select nextval(bumps), sleep(0.5)";
+  const std::string drawn =
+      OnPostgres() ? "select last_value from bumps" : "select next_not_cached_value - 1 from bumps";
+  const std::function<void()> operations[] = {[&] { OpenRows(*x, sql); }, [&] { SetStatement(*x, sql), x->execsql(); }};
+  const SqlError refused("The database connection was lost: no answer", SqlError::Cause::NotConnected);
+  int expected = 0;
+  for (const auto& operation : operations) {
+    // It fails once, as while the server restarts.
+    int calls = 0;
+    connection.ReConnectToDatabase = [&] {
+      if (++calls == 1) throw refused;
+      connection.Attach(ConnectSql(db.login()));
+      return true;
+    };
+    auto killer = KillWhenAsleep();
+    EXPECT_EQ(ErrorOf(operation), refused.what());
+    killer.get();
+    EXPECT_EQ(db.Value(drawn), std::to_string(++expected));
+    connection.ReConnectToDatabase();
   }
 }
 

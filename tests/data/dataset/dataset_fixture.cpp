@@ -36,6 +36,7 @@ void DatasetFixture::Connect(const std::string& kind, const SqlLogin& login) {
   connection.Attach(ConnectSql(login));
   connection.ReConnectToDatabase = [this, login] {
     ++reconnects;
+    if (reconnect_failure) throw *reconnect_failure;
     if (reconnect_succeeds) connection.Attach(ConnectSql(login));
     return reconnect_succeeds;
   };

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/connection.h"
@@ -32,6 +33,8 @@ class DatasetFixture : public testing::Test {
   int reconnects = 0;
   /// False stands for a user who answers Abort.
   bool reconnect_succeeds = true;
+  /// What the reconnect throws, when it is set.
+  std::optional<SqlError> reconnect_failure;
 };
 
 /// The same over a database that only records.

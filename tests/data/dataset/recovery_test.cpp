@@ -29,6 +29,8 @@ class DatasetRecovery : public RecordedDatasetFixture {
     bool succeeds;
     int sent;
     int reconnects;
+    /// The message of a failure, when it is not that of the error met.
+    const char* failure = nullptr;
   };
 
   /// Lets each operation meet `error` once, in every form.
@@ -43,7 +45,9 @@ class DatasetRecovery : public RecordedDatasetFixture {
           db.statements.clear();
           reconnects = 0;
           db.Fail("ledger", error);
-          EXPECT_EQ(ErrorOf([&] { operations[i](*x); }), expected.succeeds ? "(no error)" : error.what());
+          EXPECT_EQ(ErrorOf([&] { operations[i](*x); }), expected.succeeds  ? "(no error)"
+                                                         : expected.failure ? expected.failure
+                                                                            : error.what());
           EXPECT_THAT(db.Sql(), SizeIs(expected.sent));
           EXPECT_EQ(reconnects, expected.reconnects);
         }
@@ -59,6 +63,13 @@ TEST_F(DatasetRecovery, WhatCannotHaveHadAnEffectIsRunAgain) {
 
 TEST_F(DatasetRecovery, AWriteThatMayHaveRunIsNotRepeated) {
   Expect(kWrites, kLostInFlight, {.succeeds = false, .sent = 1, .reconnects = 1});
+}
+
+TEST_F(DatasetRecovery, AReconnectThatFailsEndsTheOperation) {
+  reconnect_failure = kNeverSent;
+  for (const auto* operations : {&kReads, &kWrites}) {
+    Expect(*operations, kLostInFlight, {.succeeds = false, .sent = 1, .reconnects = 1, .failure = kNeverSent.what()});
+  }
 }
 
 TEST_F(DatasetRecovery, GivingUpRaises) {
