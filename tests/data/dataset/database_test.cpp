@@ -59,8 +59,12 @@ class DatasetOnServer : public DatasetOnDatabase {
                          "'@', 1) and state = 'User sleep'";
       std::string session;
       EXPECT_TRUE(WaitUntil([&] { return !(session = db.Value(asleep)).empty(); }));
-      db.Run((OnPostgres() ? "select pg_terminate_backend(" + session + ")" : "kill connection " + session) + ";");
+      Kill(session);
     });
+  }
+
+  void Kill(const std::string& session) {
+    db.Run((OnPostgres() ? "select pg_terminate_backend(" + session + ")" : "kill connection " + session) + ";");
   }
 };
 
@@ -285,7 +289,8 @@ TEST_P(DatasetOnServer, AReconnectThatFailsEndsTheStatementThatMayHaveRun) {
   }
 }
 
-// Each round one kill lands at a moment of its own: mostly while the statement runs, sometimes before it starts.
+// Each round's kill comes a random pause after the statement has started: mostly while it runs, sometimes after it,
+// when the next round finds the connection gone.
 TEST_P(DatasetOnServer, AReadThatCallsFunctionsGoesThroughARandomKill) {
   constexpr int kRounds = 30;
   constexpr int kRows = 200'000;
@@ -293,15 +298,12 @@ TEST_P(DatasetOnServer, AReadThatCallsFunctionsGoesThroughARandomKill) {
       fmt::format("{}insert into item (id) with recursive n(i) as (select 1 union all select i + 1 from n where "
                   "i < {}) select i from n;",
                   OnPostgres() ? "" : "set max_recursive_iterations = 1000000;", kRows));
-  const std::string running =
-      OnPostgres() ? "select pid from pg_stat_activity where usename = current_user and pid <> pg_backend_pid() and "
-                     "state = 'active' and query like 'select count%'"
-                   : "select id from information_schema.processlist where user = substring_index(current_user(), "
-                     "'@', 1) and id <> connection_id() and info like 'select count%'";
   const std::string sessions =
       OnPostgres() ? "select pid from pg_stat_activity where usename = current_user and pid <> pg_backend_pid()"
                    : "select id from information_schema.processlist where user = substring_index(current_user(), "
                      "'@', 1) and id <> connection_id()";
+  const std::string running = sessions + (OnPostgres() ? " and state = 'active' and query like 'select count%'"
+                                                       : " and info like 'select count%'");
   std::minstd_rand random(std::random_device{}());
   int through = 0;
   for (int round = 0; round < kRounds; ++round) {
@@ -310,9 +312,7 @@ TEST_P(DatasetOnServer, AReadThatCallsFunctionsGoesThroughARandomKill) {
     auto killer = std::async(std::launch::async, [&] {
       WaitUntil([&] { return done || !db.Value(running).empty(); });
       std::this_thread::sleep_for(pause);
-      for (const std::string& session : db.Rows(sessions)) {
-        db.Run((OnPostgres() ? "select pg_terminate_backend(" + session + ")" : "kill connection " + session) + ";");
-      }
+      for (const std::string& session : db.Rows(sessions)) Kill(session);
     });
     StringList rows;
     const std::string error = ErrorOf([&] { rows = OpenRows(*x, "select count(*), max(id) from item"); });
