@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/strings.h"
 
@@ -16,6 +17,12 @@ constexpr std::size_t kNone = std::string_view::npos;
 std::size_t SizeThrough(std::string_view text, std::string_view end, std::size_t from) {
   const std::size_t found = text.find(end, from);
   return found == kNone ? text.size() : found + end.size();
+}
+
+/// Through the first of the characters `ends`.
+std::size_t SizeThroughAny(std::string_view text, std::string_view ends, std::size_t from) {
+  const std::size_t found = text.find_first_of(ends, from);
+  return found == kNone ? text.size() : found + 1;
 }
 
 std::size_t QuotedSize(std::string_view text, char closing, bool backslash_escapes) {
@@ -58,8 +65,21 @@ std::size_t MySqlCommentSize(std::string_view text) {
   return std::find_if_not(text.begin() + mark, text.end(), IsDigit) - text.begin();
 }
 
+/// On PostgreSQL a "$" after the start of a name belongs to it, so "f$$a$" is a name and "t$e'" no escape prefix.
+bool EndsInPostgresName(std::string_view code) {
+  return !code.empty() && (IsSqlNameCharacter(code.back()) || code.back() == '$');
+}
+
 bool EndsWithEscapePrefix(std::string_view code) {
-  return EndsWithText(code, "e") && (code.size() == 1 || !IsSqlNameCharacter(code[code.size() - 2]));
+  return EndsWithText(code, "e") && !EndsInPostgresName(code.substr(0, code.size() - 1));
+}
+
+/// MySQL and MariaDB take "--" for a comment only before a space or a control character, and end it at LF alone.
+/// PostgreSQL and the others end it at CR too.
+std::size_t DashCommentSize(std::string_view text, bool mysql) {
+  if (!mysql) return SizeThroughAny(text, "\r\n", 2);
+  if (text.size() > 2 && !IsBlank(text[2]) && text[2] != '\x7f') return 0;
+  return SizeThrough(text, "\n", 2);
 }
 
 /// The span other than code that starts at `offset`, if there is one.
@@ -81,13 +101,12 @@ std::optional<SqlSpan> SpanAt(std::string_view sql, std::size_t offset, SqlSynta
     case '[':
       return span(Kind::QuotedName, syntax == SqlSyntax::Bracketed ? QuotedSize(rest, ']', false) : 0);
     case '$':
-      if (!postgres || (offset > 0 && IsSqlNameCharacter(sql[offset - 1]))) return std::nullopt;
+      if (!postgres || EndsInPostgresName(sql.substr(0, offset))) return std::nullopt;
       return span(Kind::Literal, DollarQuotedSize(rest));
     case '#':
       return span(Kind::Comment, mysql ? SizeThrough(rest, "\n", 1) : 0);
     case '-':
-      if (!rest.starts_with("--") || (mysql && rest.size() > 2 && !IsBlank(rest[2]))) return std::nullopt;
-      return span(Kind::Comment, SizeThrough(rest, "\n", 2));
+      return span(Kind::Comment, rest.starts_with("--") ? DashCommentSize(rest, mysql) : 0);
     case '/':
       if (!rest.starts_with("/*")) return std::nullopt;
       if (mysql) return span(Kind::Comment, MySqlCommentSize(rest));
@@ -106,22 +125,20 @@ SqlSyntax SqlSyntaxOf(std::string_view db_type) {
   return SqlSyntax::Standard;
 }
 
+std::optional<SqlSpan> SqlSpanReader::Next() {
+  if (found_) return std::exchange(found_, std::nullopt);
+  const std::size_t code_start = at_;
+  while (at_ < sql_.size() && !(found_ = SpanAt(sql_, at_, syntax_))) ++at_;
+  const std::size_t code_end = at_;
+  if (found_) at_ += found_->text.size();
+  if (code_end > code_start) return SqlSpan{Kind::Code, sql_.substr(code_start, code_end - code_start)};
+  return std::exchange(found_, std::nullopt);
+}
+
 std::vector<SqlSpan> ScanSql(std::string_view sql, SqlSyntax syntax) {
   std::vector<SqlSpan> spans;
-  std::size_t code_start = 0;
-  const auto end_code = [&](std::size_t end) {
-    if (end > code_start) spans.push_back({Kind::Code, sql.substr(code_start, end - code_start)});
-  };
-  for (std::size_t i = 0; i < sql.size();) {
-    if (const std::optional<SqlSpan> span = SpanAt(sql, i, syntax)) {
-      end_code(i);
-      spans.push_back(*span);
-      code_start = i += span->text.size();
-    } else {
-      ++i;
-    }
-  }
-  end_code(sql.size());
+  SqlSpanReader reader(sql, syntax);
+  while (std::optional<SqlSpan> span = reader.Next()) spans.push_back(*span);
   return spans;
 }
 

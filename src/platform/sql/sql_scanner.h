@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,23 @@ struct SqlSpan {
   Kind kind;
   /// With its quotes or comment marks.
   std::string_view text;
+};
+
+/// The spans of a statement one at a time, which holds none of them: for a statement too long to keep them all.
+class SqlSpanReader {
+ public:
+  SqlSpanReader(std::string_view sql, SqlSyntax syntax) : sql_(sql), syntax_(syntax) {}
+
+  /// The next span; none once the whole statement has been read.
+  std::optional<SqlSpan> Next();
+
+ private:
+  std::string_view sql_;
+  SqlSyntax syntax_;
+  /// Where the next span starts.
+  std::size_t at_ = 0;
+  /// Found after the code that Next answered last.
+  std::optional<SqlSpan> found_;
 };
 
 /// Spans that together are the whole statement. One that is left open runs to the end.
