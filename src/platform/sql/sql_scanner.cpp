@@ -145,8 +145,10 @@ std::vector<SqlSpan> ScanSql(std::string_view sql, SqlSyntax syntax) {
 std::vector<SqlParameter> FindSqlParameters(std::string_view sql, SqlSyntax syntax) {
   std::vector<SqlParameter> parameters;
   if (sql.find(':') == kNone) return parameters;
-  for (const auto& [kind, text] : ScanSql(sql, syntax)) {
-    if (kind != Kind::Code) continue;
+  SqlSpanReader spans(sql, syntax);
+  while (const std::optional<SqlSpan> span = spans.Next()) {
+    if (span->kind != Kind::Code) continue;
+    const std::string_view text = span->text;
     for (std::size_t colon = text.find(':'); colon != kNone; colon = text.find(':', colon + 1)) {
       const std::size_t size = NameSize(text.substr(colon + 1));
       if (size == 0 || (colon > 0 && text[colon - 1] == ':')) continue;

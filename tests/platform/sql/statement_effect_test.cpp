@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/sql/sql_scanner.h"
 #include "support/misbehaviour.h"
 
 namespace rvx::test {
@@ -119,7 +120,7 @@ TEST(StatementEffect, ACallOfAnyOtherFunctionOrAWriteDoesNot) {
           {"sybase", "select lower(a) from t"}});
 }
 
-TEST(StatementEffect, ALongStatementIsClassifiedInLittleMemory) {
+TEST(StatementEffect, ALongStatementIsReadInLittleMemory) {
   std::string sql = "select id from ledger where id in (";
   sql.reserve(100 * kMegabyte + 100);
   while (sql.size() < 100 * kMegabyte) sql += "1234567, 'a', \"b\", ";
@@ -134,6 +135,10 @@ TEST(StatementEffect, ALongStatementIsClassifiedInLittleMemory) {
       EXPECT_LT(PeakMemory(), 16 * kMegabyte + kHeldBack) << kind << ": " << end;
     }
   }
+  sql += " and a = :v";
+  ResetPeakMemory();
+  EXPECT_THAT(FindSqlParameters(sql, SqlSyntax::Postgres), testing::SizeIs(1));
+  EXPECT_LT(PeakMemory(), 16 * kMegabyte + kHeldBack);
 }
 
 }  // namespace
