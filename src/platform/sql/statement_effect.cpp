@@ -224,8 +224,8 @@ bool IsMark(const Token* token, char mark) {
   return token && token->kind == Token::Kind::Mark && token->text[0] == mark;
 }
 
-/// Reads a statement token by token and stops at the first that may write, looking at most three tokens either way:
-/// a statement of any length is classified in little memory.
+/// Reads a statement token by token and stops at the first that may write, looking at most three tokens either way.
+/// What it keeps grows only with keyword forms nested in one another, not with the statement's length.
 class Classifier {
  public:
   Classifier(std::string_view sql, const Dialect& dialect)

@@ -11,7 +11,7 @@ enum class Effect { Reads, Writes };
 /// that change nothing. `db_type` is the kind, as SqlSyntaxOf reads it. Any other call writes: it may insert a row or
 /// draw a number from a sequence. So does a call that a user's function may take over: one of another kind's
 /// functions, and on PostgreSQL one with arguments that a user's overload may fit better. So does code after a ";",
-/// which is a statement of its own.
+/// which is a statement of its own. The statement is read once, keeping views of a few tokens at a time.
 Effect EffectOf(std::string_view sql, std::string_view db_type);
 
 }  // namespace rvx
