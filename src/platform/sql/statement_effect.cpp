@@ -1,7 +1,7 @@
 #include "platform/sql/statement_effect.h"
 
 #include <algorithm>
-#include <deque>
+#include <array>
 #include <optional>
 #include <span>
 #include <utility>
@@ -248,26 +248,23 @@ class Classifier {
 
   /// The current token, or one up to kReach before or after it; null beyond the statement.
   const Token* At(std::ptrdiff_t offset) const {
-    const auto at = static_cast<std::ptrdiff_t>(current_) + offset;
-    return at < 0 || at >= static_cast<std::ptrdiff_t>(window_.size()) ? nullptr : &window_[at];
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(current_) + offset;
+    if (at < 0 || at >= static_cast<std::ptrdiff_t>(read_)) return nullptr;
+    return &window_[static_cast<std::size_t>(at) % window_.size()];
   }
 
   /// False once no token is left.
   bool Fill() {
-    while (window_.size() - current_ <= kReach) {
-      std::optional<Token> token = tokens_.Next();
+    while (read_ <= current_ + kReach) {
+      const std::optional<Token> token = tokens_.Next();
       if (!token) break;
-      window_.push_back(*token);
+      window_[read_++ % window_.size()] = *token;
     }
-    return current_ < window_.size();
+    return current_ < read_;
   }
 
   bool Advance() {
-    if (current_ == kReach) {
-      window_.pop_front();
-    } else {
-      ++current_;
-    }
+    ++current_;
     return Fill();
   }
 
@@ -334,8 +331,10 @@ class Classifier {
 
   const Dialect& dialect_;
   TokenReader tokens_;
-  /// The current token and up to kReach before and after it.
-  std::deque<Token> window_;
+  /// The current token and up to kReach before and after it, each at its number modulo the size.
+  std::array<Token, 2 * kReach + 1> window_{};
+  /// The number of tokens read, and that of the current one.
+  std::size_t read_ = 0;
   std::size_t current_ = 0;
   /// Parentheses open before the current token.
   std::size_t depth_ = 0;

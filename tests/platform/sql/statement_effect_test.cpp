@@ -120,10 +120,17 @@ TEST(StatementEffect, ACallOfAnyOtherFunctionOrAWriteDoesNot) {
           {"sybase", "select lower(a) from t"}});
 }
 
+// A sanitizer makes each token cost a hundred times as much, and a shorter statement still passes through every step.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kLongStatement = 5 * kMegabyte;
+#else
+constexpr std::size_t kLongStatement = 100 * kMegabyte;
+#endif
+
 TEST(StatementEffect, ALongStatementIsReadInLittleMemory) {
   std::string sql = "select id from ledger where id in (";
-  sql.reserve(100 * kMegabyte + 100);
-  while (sql.size() < 100 * kMegabyte) sql += "1234567, 'a', \"b\", ";
+  sql.reserve(kLongStatement + 100);
+  while (sql.size() < kLongStatement) sql += "1234567, 'a', \"b\", ";
   const std::size_t list_end = sql.size();
   for (const auto& [end, effect] : {std::pair{"0)", Effect::Reads}, {"f(0))", Effect::Writes}}) {
     sql.resize(list_end);
@@ -131,7 +138,7 @@ TEST(StatementEffect, ALongStatementIsReadInLittleMemory) {
     for (const char* kind : {"postgre", "mysql"}) {
       ResetPeakMemory();
       EXPECT_EQ(EffectOf(sql, kind), effect) << kind << ": " << end;
-      // A token a string took 2 GB.
+      // Keeping a string for each token took 2 GB.
       EXPECT_LT(PeakMemory(), 16 * kMegabyte + kHeldBack) << kind << ": " << end;
     }
   }
