@@ -82,11 +82,30 @@ std::size_t DashCommentSize(std::string_view text, bool mysql) {
   return SizeThrough(text, "\n", 2);
 }
 
+bool AfterOracleName(std::string_view sql, std::size_t at) {
+  return at > 0 && (IsSqlNameCharacter(sql[at - 1]) || sql[at - 1] == '$' || sql[at - 1] == '#');
+}
+
+/// After "q'" the character that opens the literal, and the same or its mirror followed by "'" closes it.
+std::size_t OracleQuotedSize(std::string_view sql, std::size_t offset) {
+  const std::string_view rest = sql.substr(offset);
+  if (rest.size() < 3 || rest[1] != '\'') return 0;
+  // "nq'" is the national form; after any other name, "q" ends the name and a plain literal follows.
+  const bool national = offset > 0 && LowerCase(sql[offset - 1]) == 'n' && !AfterOracleName(sql, offset - 1);
+  if (AfterOracleName(sql, offset) && !national) return 0;
+  constexpr std::string_view kOpening = "[{<(";
+  constexpr std::string_view kClosing = "]}>)";
+  const std::size_t mirror = kOpening.find(rest[2]);
+  const char closing = mirror == kNone ? rest[2] : kClosing[mirror];
+  return SizeThrough(rest, std::string{closing, '\''}, 3);
+}
+
 /// The span other than code that starts at `offset`, if there is one.
 std::optional<SqlSpan> SpanAt(std::string_view sql, std::size_t offset, SqlSyntax syntax) {
   const std::string_view rest = sql.substr(offset);
   const bool mysql = syntax == SqlSyntax::MySql;
   const bool postgres = syntax == SqlSyntax::Postgres;
+  const bool bracketed = syntax == SqlSyntax::Bracketed || syntax == SqlSyntax::MsSql;
   const auto span = [&](Kind kind, std::size_t size) {
     return size == 0 ? std::nullopt : std::optional(SqlSpan{kind, rest.substr(0, size)});
   };
@@ -99,7 +118,10 @@ std::optional<SqlSpan> SpanAt(std::string_view sql, std::size_t offset, SqlSynta
     case '`':
       return span(Kind::QuotedName, mysql ? QuotedSize(rest, '`', false) : 0);
     case '[':
-      return span(Kind::QuotedName, syntax == SqlSyntax::Bracketed ? QuotedSize(rest, ']', false) : 0);
+      return span(Kind::QuotedName, bracketed ? QuotedSize(rest, ']', false) : 0);
+    case 'q':
+    case 'Q':
+      return span(Kind::Literal, syntax == SqlSyntax::Oracle ? OracleQuotedSize(sql, offset) : 0);
     case '$':
       if (!postgres || EndsInPostgresName(sql.substr(0, offset))) return std::nullopt;
       return span(Kind::Literal, DollarQuotedSize(rest));
@@ -110,7 +132,8 @@ std::optional<SqlSpan> SpanAt(std::string_view sql, std::size_t offset, SqlSynta
     case '/':
       if (!rest.starts_with("/*")) return std::nullopt;
       if (mysql) return span(Kind::Comment, MySqlCommentSize(rest));
-      return span(Kind::Comment, postgres ? NestedCommentSize(rest) : SizeThrough(rest, "*/", 2));
+      return span(Kind::Comment,
+                  postgres || syntax == SqlSyntax::MsSql ? NestedCommentSize(rest) : SizeThrough(rest, "*/", 2));
     default:
       return std::nullopt;
   }
@@ -121,7 +144,9 @@ std::optional<SqlSpan> SpanAt(std::string_view sql, std::size_t offset, SqlSynta
 SqlSyntax SqlSyntaxOf(std::string_view db_type) {
   if (StartsWithText(db_type, "postgre")) return SqlSyntax::Postgres;
   if (SameText(db_type, "mysql") || SameText(db_type, "mariadb")) return SqlSyntax::MySql;
-  if (SameText(db_type, "ms sql") || SameText(db_type, "access")) return SqlSyntax::Bracketed;
+  if (SameText(db_type, "ms sql")) return SqlSyntax::MsSql;
+  if (SameText(db_type, "access")) return SqlSyntax::Bracketed;
+  if (SameText(db_type, "oracle")) return SqlSyntax::Oracle;
   return SqlSyntax::Standard;
 }
 

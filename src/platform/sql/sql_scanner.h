@@ -21,8 +21,12 @@ enum class SqlSyntax {
   /// "\" escapes in literals, "..." literals, `names`, "#" comments, and "/*!" and "/*M!" comments whose body is
   /// code.
   MySql,
-  /// [names], as on MS SQL Server and Access.
+  /// [names], as on Access and the database that stands in for it.
   Bracketed,
+  /// [names] and comments that nest.
+  MsSql,
+  /// q'[...]' literals, whose quotes are a character of the writer's choice with "'".
+  Oracle,
 };
 
 /// The syntax of a database kind: "postgre", "mysql", "mariadb", "ms sql", "access", "oracle".

@@ -53,6 +53,9 @@ TEST(StatementEffect, ASelectOfTheKindsOwnHarmlessFunctionsReads) {
           {"postgre", "select substring(a for 2), overlay(a placing 'x' from 2 for 1) from t"},
           {"oracle", "select s.sid, s.serial# from v$session s"},
           {"ms sql", "select @v, #t.a from #t"},
+          // Comments nest on MS SQL, and Oracle's q'...' holds its own quotes.
+          {"ms sql", "select 1 /* a /* f(1) */ g(1) */ from t"},
+          {"oracle", "select q'[a(1)]', nQ'<it's(2)>', q'!c'!', freq'x' from dual"},
           // MySQL and MariaDB end a comment at LF alone.
           {"mariadb", "select 1 as r -- c\r, w(1) as q"},
           {"mariadb", "select 1 as r # c\r, w(1) as q"}});
@@ -112,6 +115,10 @@ TEST(StatementEffect, ACallOfAnyOtherFunctionOrAWriteDoesNot) {
           {"ms sql", "select f#(1)"},
           {"ms sql", "select f@(1)"},
           {"oracle", "select f#(1) from dual"},
+          {"ms sql", "select 1 /* /* */ ' */, w(1) -- '"},
+          {"oracle", "select q'[it's]', w(1) from dual -- ]'"},
+          {"oracle", "select Nq'{it's}', w(1) from dual -- }'"},
+          {"oracle", "select a$q'[', w(1) from dual -- ]'"},
           {"ms sql", "select initcap(a)"},
           {"access", "select nextval(a), split_part(a)"},
           {"oracle", "select iif(a, 1, 0), nz(a) from dual"},
