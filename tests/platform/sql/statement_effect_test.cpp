@@ -51,6 +51,7 @@ TEST(StatementEffect, ASelectOfTheKindsOwnHarmlessFunctionsReads) {
           // "$", "#" and "@" belong to a name only where a kind writes them in names.
           {"postgre", "select a$b, 5#(3), a@(b), @(a) from t"},
           {"postgre", "select substring(a for 2), overlay(a placing 'x' from 2 for 1) from t"},
+          {"postgre", "select E'it\\'s', x$ -- note\r\nfrom t"},
           {"oracle", "select s.sid, s.serial# from v$session s"},
           {"ms sql", "select @v, #t.a from #t"},
           // Comments nest on MS SQL, and Oracle's q'...' holds its own quotes.
@@ -98,6 +99,7 @@ TEST(StatementEffect, ACallOfAnyOtherFunctionOrAWriteDoesNot) {
           {"oracle", "select 1 as r -- c\r, w(1) as q"},
           // A control character after "--" makes a comment, which hides the quote.
           {"mariadb", "select 1 as r --\x7f '\n, w(1) -- '"},
+          {"mariadb", "select 1 --f(1)"},
           {"mariadb", "select 1 as r --\x01 '\n, w(1) -- '"},
           {"mysql", "select nextval(s)"},
           {"mysql", "select `f`(1)"},
