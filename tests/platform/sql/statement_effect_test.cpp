@@ -97,7 +97,7 @@ TEST(StatementEffect, ACallOfAnyOtherFunctionOrAWriteDoesNot) {
           {"postgre", "select 1 as r -- c\r, w(1) as q"},
           {"ms sql", "select 1 as r -- c\r, w(1) as q"},
           {"oracle", "select 1 as r -- c\r, w(1) as q"},
-          // A control character after "--" makes a comment, which hides the quote.
+          // After "--" a control character starts a comment, which hides the quote, and a letter does not.
           {"mariadb", "select 1 as r --\x7f '\n, w(1) -- '"},
           {"mariadb", "select 1 --f(1)"},
           {"mariadb", "select 1 as r --\x01 '\n, w(1) -- '"},
