@@ -75,5 +75,9 @@ bool IsValidUtf8(std::string_view text);
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view characters);
 std::string_view WithoutByteOrderMark(std::string_view text);
+/// The text with the case of every letter folded, of any script, one character at a time: "JÜRGEN" and "jürgen" fold
+/// alike, but "SS" and "ß" do not. In a text that is not UTF-8, and on a system without the C.UTF-8 locale, only ASCII
+/// letters are folded.
+std::string FoldCase(std::string_view text);
 
 }  // namespace rvx

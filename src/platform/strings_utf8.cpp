@@ -1,3 +1,6 @@
+#include <locale.h>
+#include <wctype.h>
+
 #include "platform/strings.h"
 
 namespace rvx {
@@ -84,6 +87,17 @@ std::string EncodeUtf8(std::u32string_view characters) {
 std::string_view WithoutByteOrderMark(std::string_view text) {
   constexpr std::string_view kMark = "\xEF\xBB\xBF";
   return text.starts_with(kMark) ? text.substr(kMark.size()) : text;
+}
+
+std::string FoldCase(std::string_view text) {
+  // Has the case of every letter, whatever locale the process runs in.
+  static const locale_t kLetters = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  if (kLetters == locale_t{} || !IsValidUtf8(text)) return LowerCase(text);
+  std::u32string characters = DecodeUtf8(text);
+  for (char32_t& c : characters) {
+    c = static_cast<char32_t>(towlower_l(towupper_l(static_cast<wint_t>(c), kLetters), kLetters));
+  }
+  return EncodeUtf8(characters);
 }
 
 }  // namespace rvx

@@ -74,13 +74,13 @@ std::string AsWritten(const TConnection& connection, const std::string& user) {
 /// settings write it comes first, then in lower case, then of the others the first in order.
 std::optional<fs::path> FindPasswordFile(const fs::path& folder, const TConnection& connection,
                                          const std::string& user) {
-  for (const std::string& name : {AsWritten(connection, user), user}) {
-    if (FileExists(folder / (name + ".pwd"))) return folder / (name + ".pwd");
+  const std::string folded = FoldCase(user + ".pwd");
+  for (const std::string& name : {AsWritten(connection, user) + ".pwd", folded}) {
+    if (FileExists(folder / name)) return folder / name;
   }
-  const std::string name = user + ".pwd";
   std::optional<std::string> found;
   for (const FolderEntry& entry : ListFolder(folder)) {
-    if (!entry.is_folder && SameText(entry.name, name) && (!found || entry.name < *found)) found = entry.name;
+    if (!entry.is_folder && FoldCase(entry.name) == folded && (!found || entry.name < *found)) found = entry.name;
   }
   if (!found) return std::nullopt;
   return folder / *found;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/strings.h"
 
@@ -16,6 +17,12 @@ constexpr std::size_t kNone = std::string_view::npos;
 std::size_t SizeThrough(std::string_view text, std::string_view end, std::size_t from) {
   const std::size_t found = text.find(end, from);
   return found == kNone ? text.size() : found + end.size();
+}
+
+/// Through the first of the characters `ends`.
+std::size_t SizeThroughAny(std::string_view text, std::string_view ends, std::size_t from) {
+  const std::size_t found = text.find_first_of(ends, from);
+  return found == kNone ? text.size() : found + 1;
 }
 
 std::size_t QuotedSize(std::string_view text, char closing, bool backslash_escapes) {
@@ -58,8 +65,39 @@ std::size_t MySqlCommentSize(std::string_view text) {
   return std::find_if_not(text.begin() + mark, text.end(), IsDigit) - text.begin();
 }
 
+/// On PostgreSQL a "$" after the start of a name belongs to it, so "f$$a$" is a name and "t$e'" no escape prefix.
+bool EndsInPostgresName(std::string_view code) {
+  return !code.empty() && (IsSqlNameCharacter(code.back()) || code.back() == '$');
+}
+
 bool EndsWithEscapePrefix(std::string_view code) {
-  return EndsWithText(code, "e") && (code.size() == 1 || !IsSqlNameCharacter(code[code.size() - 2]));
+  return EndsWithText(code, "e") && !EndsInPostgresName(code.substr(0, code.size() - 1));
+}
+
+/// MySQL and MariaDB take "--" for a comment only before a space or a control character, and end it at LF alone.
+/// PostgreSQL and the others end it at CR too.
+std::size_t DashCommentSize(std::string_view text, bool mysql) {
+  if (!mysql) return SizeThroughAny(text, "\r\n", 2);
+  if (text.size() > 2 && !IsBlank(text[2]) && text[2] != '\x7f') return 0;
+  return SizeThrough(text, "\n", 2);
+}
+
+bool AfterOracleName(std::string_view sql, std::size_t at) {
+  return at > 0 && (IsSqlNameCharacter(sql[at - 1]) || sql[at - 1] == '$' || sql[at - 1] == '#');
+}
+
+/// After "q'" the character that opens the literal, and the same or its mirror followed by "'" closes it.
+std::size_t OracleQuotedSize(std::string_view sql, std::size_t offset) {
+  const std::string_view rest = sql.substr(offset);
+  if (rest.size() < 3 || rest[1] != '\'') return 0;
+  // "nq'" is the national form; after any other name, "q" ends the name and a plain literal follows.
+  const bool national = offset > 0 && LowerCase(sql[offset - 1]) == 'n' && !AfterOracleName(sql, offset - 1);
+  if (AfterOracleName(sql, offset) && !national) return 0;
+  constexpr std::string_view kOpening = "[{<(";
+  constexpr std::string_view kClosing = "]}>)";
+  const std::size_t mirror = kOpening.find(rest[2]);
+  const char closing = mirror == kNone ? rest[2] : kClosing[mirror];
+  return SizeThrough(rest, std::string{closing, '\''}, 3);
 }
 
 /// The span other than code that starts at `offset`, if there is one.
@@ -67,6 +105,7 @@ std::optional<SqlSpan> SpanAt(std::string_view sql, std::size_t offset, SqlSynta
   const std::string_view rest = sql.substr(offset);
   const bool mysql = syntax == SqlSyntax::MySql;
   const bool postgres = syntax == SqlSyntax::Postgres;
+  const bool bracketed = syntax == SqlSyntax::Bracketed || syntax == SqlSyntax::MsSql;
   const auto span = [&](Kind kind, std::size_t size) {
     return size == 0 ? std::nullopt : std::optional(SqlSpan{kind, rest.substr(0, size)});
   };
@@ -79,19 +118,22 @@ std::optional<SqlSpan> SpanAt(std::string_view sql, std::size_t offset, SqlSynta
     case '`':
       return span(Kind::QuotedName, mysql ? QuotedSize(rest, '`', false) : 0);
     case '[':
-      return span(Kind::QuotedName, syntax == SqlSyntax::Bracketed ? QuotedSize(rest, ']', false) : 0);
+      return span(Kind::QuotedName, bracketed ? QuotedSize(rest, ']', false) : 0);
+    case 'q':
+    case 'Q':
+      return span(Kind::Literal, syntax == SqlSyntax::Oracle ? OracleQuotedSize(sql, offset) : 0);
     case '$':
-      if (!postgres || (offset > 0 && IsSqlNameCharacter(sql[offset - 1]))) return std::nullopt;
+      if (!postgres || EndsInPostgresName(sql.substr(0, offset))) return std::nullopt;
       return span(Kind::Literal, DollarQuotedSize(rest));
     case '#':
       return span(Kind::Comment, mysql ? SizeThrough(rest, "\n", 1) : 0);
     case '-':
-      if (!rest.starts_with("--") || (mysql && rest.size() > 2 && !IsBlank(rest[2]))) return std::nullopt;
-      return span(Kind::Comment, SizeThrough(rest, "\n", 2));
+      return span(Kind::Comment, rest.starts_with("--") ? DashCommentSize(rest, mysql) : 0);
     case '/':
       if (!rest.starts_with("/*")) return std::nullopt;
       if (mysql) return span(Kind::Comment, MySqlCommentSize(rest));
-      return span(Kind::Comment, postgres ? NestedCommentSize(rest) : SizeThrough(rest, "*/", 2));
+      return span(Kind::Comment,
+                  postgres || syntax == SqlSyntax::MsSql ? NestedCommentSize(rest) : SizeThrough(rest, "*/", 2));
     default:
       return std::nullopt;
   }
@@ -102,34 +144,36 @@ std::optional<SqlSpan> SpanAt(std::string_view sql, std::size_t offset, SqlSynta
 SqlSyntax SqlSyntaxOf(std::string_view db_type) {
   if (StartsWithText(db_type, "postgre")) return SqlSyntax::Postgres;
   if (SameText(db_type, "mysql") || SameText(db_type, "mariadb")) return SqlSyntax::MySql;
-  if (SameText(db_type, "ms sql") || SameText(db_type, "access")) return SqlSyntax::Bracketed;
+  if (SameText(db_type, "ms sql")) return SqlSyntax::MsSql;
+  if (SameText(db_type, "access")) return SqlSyntax::Bracketed;
+  if (SameText(db_type, "oracle")) return SqlSyntax::Oracle;
   return SqlSyntax::Standard;
+}
+
+std::optional<SqlSpan> SqlSpanReader::Next() {
+  if (found_) return std::exchange(found_, std::nullopt);
+  const std::size_t code_start = at_;
+  while (at_ < sql_.size() && !(found_ = SpanAt(sql_, at_, syntax_))) ++at_;
+  const std::size_t code_end = at_;
+  if (found_) at_ += found_->text.size();
+  if (code_end > code_start) return SqlSpan{Kind::Code, sql_.substr(code_start, code_end - code_start)};
+  return std::exchange(found_, std::nullopt);
 }
 
 std::vector<SqlSpan> ScanSql(std::string_view sql, SqlSyntax syntax) {
   std::vector<SqlSpan> spans;
-  std::size_t code_start = 0;
-  const auto end_code = [&](std::size_t end) {
-    if (end > code_start) spans.push_back({Kind::Code, sql.substr(code_start, end - code_start)});
-  };
-  for (std::size_t i = 0; i < sql.size();) {
-    if (const std::optional<SqlSpan> span = SpanAt(sql, i, syntax)) {
-      end_code(i);
-      spans.push_back(*span);
-      code_start = i += span->text.size();
-    } else {
-      ++i;
-    }
-  }
-  end_code(sql.size());
+  SqlSpanReader reader(sql, syntax);
+  while (std::optional<SqlSpan> span = reader.Next()) spans.push_back(*span);
   return spans;
 }
 
 std::vector<SqlParameter> FindSqlParameters(std::string_view sql, SqlSyntax syntax) {
   std::vector<SqlParameter> parameters;
   if (sql.find(':') == kNone) return parameters;
-  for (const auto& [kind, text] : ScanSql(sql, syntax)) {
-    if (kind != Kind::Code) continue;
+  SqlSpanReader spans(sql, syntax);
+  while (const std::optional<SqlSpan> span = spans.Next()) {
+    if (span->kind != Kind::Code) continue;
+    const std::string_view text = span->text;
     for (std::size_t colon = text.find(':'); colon != kNone; colon = text.find(':', colon + 1)) {
       const std::size_t size = NameSize(text.substr(colon + 1));
       if (size == 0 || (colon > 0 && text[colon - 1] == ':')) continue;

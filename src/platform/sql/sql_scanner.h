@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,12 @@ enum class SqlSyntax {
   /// "\" escapes in literals, "..." literals, `names`, "#" comments, and "/*!" and "/*M!" comments whose body is
   /// code.
   MySql,
-  /// [names], as on MS SQL Server and Access.
+  /// [names], as on Access and the database that stands in for it.
   Bracketed,
+  /// [names] and comments that nest.
+  MsSql,
+  /// q'[...]' literals, whose quotes are a character of the writer's choice with "'".
+  Oracle,
 };
 
 /// The syntax of a database kind: "postgre", "mysql", "mariadb", "ms sql", "access", "oracle".
@@ -38,6 +43,23 @@ struct SqlSpan {
   Kind kind;
   /// With its quotes or comment marks.
   std::string_view text;
+};
+
+/// The spans of a statement one at a time, which holds none of them: for a statement too long to keep them all.
+class SqlSpanReader {
+ public:
+  SqlSpanReader(std::string_view sql, SqlSyntax syntax) : sql_(sql), syntax_(syntax) {}
+
+  /// The next span; none once the whole statement has been read.
+  std::optional<SqlSpan> Next();
+
+ private:
+  std::string_view sql_;
+  SqlSyntax syntax_;
+  /// Where the next span starts.
+  std::size_t at_ = 0;
+  /// Found after the code that Next answered last.
+  std::optional<SqlSpan> found_;
 };
 
 /// Spans that together are the whole statement. One that is left open runs to the end.

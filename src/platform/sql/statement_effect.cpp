@@ -1,8 +1,10 @@
 #include "platform/sql/statement_effect.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <span>
-#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sql/sql_scanner.h"
@@ -38,9 +40,11 @@ constexpr std::string_view kAggregates[] = {
 constexpr std::string_view kPostgresKeywords[] = {"array", "lateral", "nchar"};
 // Keywords that call the system's own function, whatever a user has made.
 constexpr std::string_view kPostgresSyntax[] = {
-    "cast", "coalesce", "extract", "greatest", "least", "normalize", "nullif", "overlay", "position", "substring",
-    "trim",
+    "cast", "coalesce", "extract", "greatest", "least", "normalize", "nullif", "position", "trim",
 };
+// These call the system's own function only in their keyword form: with commas they are plain calls.
+constexpr std::string_view kSubstringWords[] = {"from", "for"};
+constexpr std::string_view kOverlayWords[] = {"placing"};
 constexpr std::string_view kPostgresFunctions[] = {
     "abs", "age", "array_agg", "array_to_string", "ascii", "bool_and", "bool_or", "btrim", "ceil", "ceiling",
     "char_length", "character_length", "chr", "clock_timestamp", "concat", "concat_ws", "current_database",
@@ -105,9 +109,19 @@ constexpr std::string_view kOracleFunctions[] = {
 };
 // clang-format on
 
+/// A function whose parentheses call the system's own only when one of `words` stands in them.
+struct KeywordForm {
+  std::string_view name;
+  Names words;
+};
+
+constexpr KeywordForm kPostgresForms[] = {{"substring", kSubstringWords}, {"overlay", kOverlayWords}};
+
 struct Dialect {
   /// As SqlSyntaxOf reads it, "mariadb" standing for "mysql".
   std::string_view kind;
+  /// What a name may hold besides letters, digits and "_", after its first character.
+  std::string_view name_marks = "$#@";
   /// Words that a parenthesis may follow without a call, besides those of every kind.
   Names keywords;
   /// Harmless functions of its own besides the aggregates, called by their bare names.
@@ -119,11 +133,19 @@ struct Dialect {
 };
 
 const Dialect kDialects[] = {
-    {.kind = "postgre", .keywords = kPostgresKeywords, .functions = kPostgresFunctions, .overloads = true},
-    {.kind = "mysql", .keywords = kMySqlKeywords, .functions = kMySqlFunctions, .needs_adjacent = true},
+    {.kind = "postgre",
+     .name_marks = "$",
+     .keywords = kPostgresKeywords,
+     .functions = kPostgresFunctions,
+     .overloads = true},
+    {.kind = "mysql",
+     .name_marks = "$",
+     .keywords = kMySqlKeywords,
+     .functions = kMySqlFunctions,
+     .needs_adjacent = true},
     {.kind = "ms sql", .keywords = kMsSqlKeywords, .functions = kMsSqlFunctions},
-    {.kind = "access", .keywords = kAccessKeywords, .functions = kAccessFunctions},
-    {.kind = "oracle", .keywords = kOracleKeywords, .functions = kOracleFunctions},
+    {.kind = "access", .name_marks = "$", .keywords = kAccessKeywords, .functions = kAccessFunctions},
+    {.kind = "oracle", .name_marks = "$#", .keywords = kOracleKeywords, .functions = kOracleFunctions},
 };
 /// A kind that is not known has no function that may be trusted.
 const Dialect kOtherKinds{.kind = ""};
@@ -139,90 +161,162 @@ const Dialect& DialectOf(std::string_view db_type) {
 struct Token {
   enum class Kind { Word, QuotedName, Literal, Mark };
   Kind kind;
-  /// A word lower-cased; a mark as its one character.
-  std::string text;
+  /// A word as written; a mark as its one character.
+  std::string_view text;
   /// Blank space or a comment stands before it.
   bool spaced = false;
 };
 
-void AddCode(std::string_view code, bool spaced, std::vector<Token>& tokens) {
-  for (std::size_t at = 0; at < code.size();) {
-    const auto end =
-        static_cast<std::size_t>(std::find_if_not(code.begin() + at, code.end(), IsSqlNameCharacter) - code.begin());
-    if (end > at) {
-      tokens.push_back({Token::Kind::Word, LowerCase(code.substr(at, end - at)), spaced});
-      at = end;
-    } else if (!IsBlank(code[at])) {
-      tokens.push_back({Token::Kind::Mark, std::string(1, code[at]), spaced});
-      ++at;
-    } else {
-      spaced = true;
-      ++at;
-      continue;
-    }
-    spaced = false;
-  }
-}
-
-/// The statement without its comments.
-std::vector<Token> TokensOf(std::string_view sql, SqlSyntax syntax) {
-  std::vector<Token> tokens;
-  bool after_comment = false;
-  for (const auto& [kind, text] : ScanSql(sql, syntax)) {
-    if (kind == SqlSpan::Kind::Code) AddCode(text, after_comment, tokens);
-    if (kind == SqlSpan::Kind::Literal) tokens.push_back({Token::Kind::Literal, {}});
-    if (kind == SqlSpan::Kind::QuotedName) tokens.push_back({Token::Kind::QuotedName, {}});
-    after_comment = kind == SqlSpan::Kind::Comment;
-  }
-  return tokens;
-}
-
-bool Is(const Token& token, std::string_view word) { return token.kind == Token::Kind::Word && token.text == word; }
-bool IsMark(const Token& token, char mark) { return token.kind == Token::Kind::Mark && token.text[0] == mark; }
-
-bool Listed(Names list, std::string_view word) { return std::ranges::find(list, word) != list.end(); }
-
-class Classifier {
+/// The tokens of a statement without its comments, one at a time. They point into the statement.
+class TokenReader {
  public:
-  Classifier(std::string_view sql, const Dialect& dialect, Guard guard)
-      : dialect_(dialect), guard_(guard), tokens_(TokensOf(sql, SqlSyntaxOf(dialect.kind))) {}
+  TokenReader(std::string_view sql, SqlSyntax syntax, std::string_view name_marks)
+      : spans_(sql, syntax), name_marks_(name_marks) {}
 
-  Effect effect() const {
-    const auto first = std::ranges::find(tokens_, Token::Kind::Word, &Token::kind);
-    if (first == tokens_.end() || !Listed(kReading, first->text)) return Effect::Writes;
-    for (std::size_t at = 0; at < tokens_.size(); ++at) {
-      if (Writes(at)) return Effect::Writes;
+  std::optional<Token> Next() {
+    SkipBlanks();
+    while (code_.empty()) {
+      const std::optional<SqlSpan> span = spans_.Next();
+      if (!span) return std::nullopt;
+      if (span->kind == SqlSpan::Kind::Literal) return Take(Token::Kind::Literal, span->text);
+      if (span->kind == SqlSpan::Kind::QuotedName) return Take(Token::Kind::QuotedName, span->text);
+      if (span->kind == SqlSpan::Kind::Comment) spaced_ = true;
+      if (span->kind == SqlSpan::Kind::Code) code_ = span->text;
+      SkipBlanks();
     }
-    return Effect::Reads;
+    if (!IsSqlNameCharacter(code_[0])) return TakeCode(Token::Kind::Mark, 1);
+    const auto end = std::ranges::find_if_not(code_, [&](char c) { return IsNameCharacter(c); });
+    return TakeCode(Token::Kind::Word, static_cast<std::size_t>(end - code_.begin()));
   }
 
  private:
-  bool Writes(std::size_t at) const {
-    const Token& token = tokens_[at];
-    return (token.kind == Token::Kind::Word && Listed(kWriting, token.text)) || IsNextValue(at) ||
-           StartsAnotherStatement(at) || (guard_ == Guard::None && IsUnknownCall(at));
+  bool IsNameCharacter(char c) const { return IsSqlNameCharacter(c) || name_marks_.find(c) != std::string_view::npos; }
+
+  void SkipBlanks() {
+    const std::size_t blanks = std::ranges::find_if_not(code_, [](char c) { return IsBlank(c); }) - code_.begin();
+    if (blanks > 0) spaced_ = true;
+    code_.remove_prefix(blanks);
+  }
+
+  Token Take(Token::Kind kind, std::string_view text) { return {kind, text, std::exchange(spaced_, false)}; }
+
+  Token TakeCode(Token::Kind kind, std::size_t size) {
+    const Token token = Take(kind, code_.substr(0, size));
+    code_.remove_prefix(size);
+    return token;
+  }
+
+  SqlSpanReader spans_;
+  std::string_view name_marks_;
+  /// What is left of the code that is being read.
+  std::string_view code_;
+  bool spaced_ = false;
+};
+
+bool Listed(Names list, std::string_view word) {
+  return std::ranges::any_of(list, [&](std::string_view listed) { return SameText(listed, word); });
+}
+
+bool Is(const Token* token, std::string_view word) {
+  return token && token->kind == Token::Kind::Word && SameText(token->text, word);
+}
+bool IsMark(const Token* token, char mark) {
+  return token && token->kind == Token::Kind::Mark && token->text[0] == mark;
+}
+
+/// Reads a statement token by token and stops at the first that may write, looking at most three tokens either way.
+/// What it keeps grows only with keyword forms nested in one another, not with the statement's length.
+class Classifier {
+ public:
+  Classifier(std::string_view sql, const Dialect& dialect, Guard guard)
+      : dialect_(dialect), guard_(guard), tokens_(sql, SqlSyntaxOf(dialect.kind), dialect.name_marks) {}
+
+  Effect effect() {
+    bool read = false;
+    for (bool more = Fill(); more; more = Advance()) {
+      if (!read && At(0)->kind == Token::Kind::Word) {
+        if (!Listed(kReading, At(0)->text)) return Effect::Writes;
+        read = true;
+      }
+      if (Writes()) return Effect::Writes;
+    }
+    return read && (forms_.empty() || guard_ == Guard::ReadOnly) ? Effect::Reads : Effect::Writes;
+  }
+
+ private:
+  static constexpr std::size_t kReach = 3;
+
+  /// The current token, or one up to kReach before or after it; null beyond the statement.
+  const Token* At(std::ptrdiff_t offset) const {
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(current_) + offset;
+    if (at < 0 || at >= static_cast<std::ptrdiff_t>(read_)) return nullptr;
+    return &window_[static_cast<std::size_t>(at) % window_.size()];
+  }
+
+  /// False once no token is left.
+  bool Fill() {
+    while (read_ <= current_ + kReach) {
+      const std::optional<Token> token = tokens_.Next();
+      if (!token) break;
+      window_[read_++ % window_.size()] = *token;
+    }
+    return current_ < read_;
+  }
+
+  bool Advance() {
+    ++current_;
+    return Fill();
+  }
+
+  bool Writes() {
+    const Token& token = *At(0);
+    if ((token.kind == Token::Kind::Word && Listed(kWriting, token.text)) || IsNextValue() ||
+        StartsAnotherStatement()) {
+      return true;
+    }
+    // Both keep count of parentheses and keyword forms, so both are asked even where calls are left to the server.
+    const bool leaves_form = LeavesAKeywordForm();
+    const bool unknown_call = IsUnknownCall();
+    return guard_ == Guard::None && (leaves_form || unknown_call);
   }
 
   /// "next value for" draws from a sequence.
-  bool IsNextValue(std::size_t at) const {
-    return at + 2 < tokens_.size() && Is(tokens_[at], "next") && Is(tokens_[at + 1], "value") &&
-           Is(tokens_[at + 2], "for");
+  bool IsNextValue() const { return Is(At(0), "next") && Is(At(1), "value") && Is(At(2), "for"); }
+
+  bool StartsAnotherStatement() const { return IsMark(At(0), ';') && At(1); }
+
+  /// Counts parentheses, and tells when those of a keyword form close before its keyword came.
+  bool LeavesAKeywordForm() {
+    const Token& token = *At(0);
+    const bool in_form = !forms_.empty() && forms_.back().depth == depth_;
+    if (in_form && token.kind == Token::Kind::Word && Listed(forms_.back().form->words, token.text)) forms_.pop_back();
+    if (IsMark(&token, '(')) ++depth_;
+    if (!IsMark(&token, ')')) return false;
+    if (depth_ > 0) --depth_;
+    return in_form;
   }
 
-  bool StartsAnotherStatement(std::size_t at) const { return IsMark(tokens_[at], ';') && at + 1 < tokens_.size(); }
-
   /// A function of a schema or package, a quoted name or one that the kind's lists do not know.
-  bool IsUnknownCall(std::size_t at) const {
-    if (at + 1 == tokens_.size() || !IsMark(tokens_[at + 1], '(')) return false;
-    const Token& name = tokens_[at];
+  bool IsUnknownCall() {
+    if (!IsMark(At(1), '(')) return false;
+    const Token& name = *At(0);
     if (name.kind == Token::Kind::QuotedName) return true;
     if (name.kind != Token::Kind::Word) return false;
     if (Listed(kNoCall, name.text) || Listed(dialect_.keywords, name.text)) return false;
-    if (Listed(kAfterCall, name.text) && at > 0 && IsMark(tokens_[at - 1], ')')) return false;
-    if (dialect_.needs_adjacent && tokens_[at + 1].spaced) return true;
-    if (at > 0 && IsMark(tokens_[at - 1], '.')) return !(dialect_.overloads && IsSystemCall(at));
+    if (Listed(kAfterCall, name.text) && IsMark(At(-1), ')')) return false;
+    if (dialect_.needs_adjacent && At(1)->spaced) return true;
+    if (IsMark(At(-1), '.')) return !(dialect_.overloads && IsSystemCall());
     if (dialect_.overloads && Listed(kPostgresSyntax, name.text)) return false;
-    return !IsOwnFunction(name.text) || (dialect_.overloads && HasArguments(at));
+    if (dialect_.overloads && StartsAKeywordForm(name.text)) return false;
+    return !IsOwnFunction(name.text) || (dialect_.overloads && HasArguments());
+  }
+
+  bool StartsAKeywordForm(std::string_view name) {
+    const auto form =
+        std::ranges::find_if(kPostgresForms, [&](const KeywordForm& f) { return SameText(f.name, name); });
+    if (form == std::end(kPostgresForms)) return false;
+    forms_.push_back({.form = &*form, .depth = depth_ + 1});
+    return true;
   }
 
   bool IsOwnFunction(std::string_view name) const {
@@ -230,20 +324,29 @@ class Classifier {
   }
 
   /// "pg_catalog.f(", which no user's function can take.
-  bool IsSystemCall(std::size_t at) const {
-    return at > 1 && Is(tokens_[at - 2], "pg_catalog") && (at < 3 || !IsMark(tokens_[at - 3], '.')) &&
-           IsOwnFunction(tokens_[at].text);
-  }
+  bool IsSystemCall() const { return Is(At(-2), "pg_catalog") && !IsMark(At(-3), '.') && IsOwnFunction(At(0)->text); }
 
   /// "f()" and "count(*)" fit only the system's own function, which is found first.
-  bool HasArguments(std::size_t at) const {
-    const std::size_t close = at + 2 < tokens_.size() && IsMark(tokens_[at + 2], '*') ? at + 3 : at + 2;
-    return close >= tokens_.size() || !IsMark(tokens_[close], ')');
-  }
+  bool HasArguments() const { return !IsMark(At(IsMark(At(2), '*') ? 3 : 2), ')'); }
+
+  struct OpenForm {
+    const KeywordForm* form;
+    /// Of the parentheses open inside the form's own.
+    std::size_t depth;
+  };
 
   const Dialect& dialect_;
   Guard guard_;
-  std::vector<Token> tokens_;
+  TokenReader tokens_;
+  /// The current token and up to kReach before and after it, each at its number modulo the size.
+  std::array<Token, 2 * kReach + 1> window_{};
+  /// The number of tokens read, and that of the current one.
+  std::size_t read_ = 0;
+  std::size_t current_ = 0;
+  /// Parentheses open before the current token.
+  std::size_t depth_ = 0;
+  /// Keyword forms whose keyword has not come yet, the innermost last.
+  std::vector<OpenForm> forms_;
 };
 
 }  // namespace

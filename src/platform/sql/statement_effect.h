@@ -19,7 +19,8 @@ enum class Guard {
 /// that change nothing. `db_type` is the kind, as SqlSyntaxOf reads it. Any other call writes: it may insert a row or
 /// draw a number from a sequence. So does a call that a user's function may take over: one of another kind's
 /// functions, and on PostgreSQL one with arguments that a user's overload may fit better. So does code after a ";",
-/// which is a statement of its own. Under Guard::ReadOnly calls are left to the server.
+/// which is a statement of its own. Under Guard::ReadOnly calls are left to the server. The statement is read once,
+/// keeping views of a few tokens at a time.
 Effect EffectOf(std::string_view sql, std::string_view db_type, Guard guard = Guard::None);
 
 }  // namespace rvx

@@ -134,7 +134,13 @@ TEST_F(OtherKinds, APasswordFileIsNamedAsWrittenThenInLowerCaseThenInAnyCase) {
                {"Quarne.pwd", "other", "QuArne\\Branch", "upper"},
                {"quarne.pwd", "lower", "QuArne\\Branch", "lower"},
                {"QuArne.pwd", "as written", "QuArne\\Branch", "as written"},
-               {"QuArne.pwd", "as written", "QUARNE", "lower"}};
+               {"QuArne.pwd", "as written", "QUARNE", "lower"},
+               // Beyond ASCII too.
+               {"JÜRGEN.PWD", "upper", "jürgen", "upper"},
+               {"Jürgen.pwd", "other", "JÜRGEN\\db", "upper"},
+               {"jürgen.pwd", "lower", "JÜRGEN\\db", "lower"},
+               {"JÜRGEN.pwd", "as written", "JÜRGEN\\db", "as written"},
+               {"ΣΟΦΊΑ.pwd", "upper", "σοφία", "upper"}};
   for (const auto& c : cases) {
     WriteFile(c.file, EncryptPwd(c.written));
     user = c.user;

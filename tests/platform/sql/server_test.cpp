@@ -204,6 +204,31 @@ TEST(MariaDb, AStatementThatMeetsItsTableChangedIsRunAgainOnlyWhereItCannotWrite
   EXPECT_THAT(RowTexts(run(read, 1)), ElementsAre("1|NULL|NULL"));
 }
 
+// The statements are written for the server's own quoting, and what tells a read from a write reads them so.
+TEST(MariaDb, QuotesAndEscapesAsItsOwnWhateverTheServersModes) {
+  DatabaseServer server(Engine::MariaDb);
+  TestDatabase database(server);
+  const auto administrator = ConnectSql(AdministratorLogin(Engine::MariaDb, server.port()));
+  const struct {
+    const char* server;
+    const char* session;
+  } modes[] = {
+      {"STRICT_TRANS_TABLES,ANSI_QUOTES", "STRICT_TRANS_TABLES"},
+      {"ANSI", "REAL_AS_FLOAT,PIPES_AS_CONCAT,IGNORE_SPACE"},
+      {"ORACLE",
+       "PIPES_AS_CONCAT,IGNORE_SPACE,NO_KEY_OPTIONS,NO_TABLE_OPTIONS,NO_FIELD_OPTIONS,NO_AUTO_CREATE_USER,"
+       "SIMULTANEOUS_ASSIGNMENT"},
+      {"NO_BACKSLASH_ESCAPES,MSSQL", "PIPES_AS_CONCAT,IGNORE_SPACE,NO_KEY_OPTIONS,NO_TABLE_OPTIONS,NO_FIELD_OPTIONS"},
+      {"", ""}};
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.server);
+    administrator->Execute(fmt::format("SET GLOBAL sql_mode = '{}'", mode.server));
+    const auto driver = database.Connect();
+    EXPECT_THAT(RowTexts(driver->Execute("select @@sql_mode, \"ins\", 'it\\'s'")),
+                ElementsAre(fmt::format("{}|ins|it's", mode.session)));
+  }
+}
+
 TEST(Postgres, UsesTheLoginSchemaAndReadsDatesWithTheDayFirst) {
   TestDatabase database(Engine::Postgres);
   database.Run("create schema books; create table books.entry (day date, body bytea, note text, done boolean)");

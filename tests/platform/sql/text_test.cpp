@@ -21,6 +21,9 @@ TEST(SqlScanner, FindsParametersOutsideLiteralsAndCommentsOfEachSyntax) {
       {SqlSyntax::MySql, "'\\' :x', \"\\\" :y\", `:z`, 1--:a # :w\n:b", "a,b"},
       {SqlSyntax::MySql, "/* :x */ /*! :a */ /*!50100 :b */ /*M!100100 ':y' :c */ /*+ :z */", "a,b,c"},
       {SqlSyntax::Bracketed, "[it's :x] = :a, #temp :b", "a,b"},
+      {SqlSyntax::Postgres, "-- :x\r:a, t$e'\\', :b", "a,b"},
+      {SqlSyntax::MsSql, "[it's :x] = :a, /* /* :y */ :z */ :b", "a,b"},
+      {SqlSyntax::Oracle, "q'[it's :x]', nQ'{:y}', freq':z', :a", "a"},
   };
   for (const auto& [syntax, sql, names] : cases) {
     StringList found;

@@ -22,9 +22,17 @@ using Statement = Owned<MYSQL_STMT, mysql_stmt_close>;
 /// The server limits the prepared statements of all its sessions together.
 constexpr std::size_t kMostPreparedStatements = 64;
 
-// SqlLiteral counts on "\" being an escape.
-constexpr std::string_view kSessionSettings =
-    "SET autocommit = 1, sql_mode = REPLACE(@@sql_mode, 'NO_BACKSLASH_ESCAPES', '')";
+// The session keeps the server's modes but these. SqlLiteral counts on "\" being an escape, and what tells a read from
+// a write reads "..." as a literal. Each of the combined modes after ANSI_QUOTES turns it on again when it is set.
+constexpr std::string_view kModesTurnedOff[] = {
+    "NO_BACKSLASH_ESCAPES", "ANSI_QUOTES", "ANSI", "DB2", "MAXDB", "MSSQL", "ORACLE", "POSTGRESQL"};
+
+std::string SessionSettings() {
+  // The modes are a list with commas, in which one name may be part of another.
+  std::string modes = "CONCAT(',', @@sql_mode, ',')";
+  for (const std::string_view mode : kModesTurnedOff) modes = fmt::format("REPLACE({}, ',{},', ',')", modes, mode);
+  return fmt::format("SET autocommit = 1, sql_mode = TRIM(BOTH ',' FROM {})", modes);
+}
 
 // The server hangs up after a packet that is too large, but that failure has a cause of its own: sent again on a new
 // connection, the statement would fail once more. The next statement finds the connection closed.
@@ -163,7 +171,7 @@ MariaDbDriver::MariaDbDriver(const ServerLogin& login) {
     throw SqlError(mysql_error(handle()), SqlError::Cause::NotConnected, static_cast<int>(mysql_errno(handle())));
   }
   TuneSocket(static_cast<int>(mysql_get_socket(handle())));
-  Execute(kSessionSettings);
+  Execute(SessionSettings());
   const auto largest = TryStrToInt64(Execute("SELECT @@max_allowed_packet").Cell(0, 0));
   if (largest && *largest > 0) largest_packet_ = static_cast<std::size_t>(*largest);
 }

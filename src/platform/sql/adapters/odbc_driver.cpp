@@ -29,10 +29,10 @@ struct Product {
 
 constexpr Product kProducts[] = {
     // Its transaction starts with the first statement that reads a table, and a savepoint needs one.
-    {"SQL Server", SqlSyntax::Bracketed, "SELECT 1",
+    {"SQL Server", SqlSyntax::MsSql, "SELECT 1",
      "IF @@TRANCOUNT = 0 SELECT TOP 0 1 FROM sys.objects; SAVE TRANSACTION {}", "", "ROLLBACK TRANSACTION {}",
      "SELECT @@TRANCOUNT"},
-    {"Oracle", SqlSyntax::Standard, "SELECT 1 FROM dual", "SAVEPOINT {}", "", "ROLLBACK TO SAVEPOINT {}"},
+    {"Oracle", SqlSyntax::Oracle, "SELECT 1 FROM dual", "SAVEPOINT {}", "", "ROLLBACK TO SAVEPOINT {}"},
     {"PostgreSQL", SqlSyntax::Standard, "SELECT 1", "SAVEPOINT {}", "RELEASE SAVEPOINT {}", "ROLLBACK TO SAVEPOINT {}"},
     // Any other.
     {"", SqlSyntax::Bracketed, "SELECT 1", "SAVEPOINT {}", "RELEASE SAVEPOINT {}", "ROLLBACK TO SAVEPOINT {}"},
