@@ -262,6 +262,40 @@ TEST_P(DownloadTest, APacketThatComesAgainIsDeliveredOnlyWhenItIsAnotherOrAskedF
   }
 }
 
+/// A sender whose retry breaks off leaves 0 bytes under the name, since the server empties a file as its upload begins.
+/// Such a copy of a packet whose whole bytes are known is deleted and asks for nothing, and the whole copy that follows
+/// is known; only a row that asks for the packet anew has it take the road of an empty packet.
+TEST_P(DownloadTest, AnEmptyCopyOfADeliveredPacketIsABrokenRetry) {
+  const struct {
+    std::optional<std::string> status;
+    bool asked;
+  } cases[] = {{"Posted", false}, {"Received", false}, {std::nullopt, false}, {"resend", true}};
+  int serial = 0;
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.status.value_or("no row"));
+    const std::string packet = Offer(++serial);
+    site.Cycle();
+    fs::remove(site / XmlOf(packet));
+    const std::string where = fmt::format(" where pktdate = '{}'", Base(packet));
+    site.database().Run(test.status ? fmt::format("update recvpkts set status = '{}'{};", *test.status, where)
+                                    : "delete from recvpkts" + where + ";");
+    const std::string status = test.status.value_or("");
+
+    remote().Write("site02/send/" + packet, "");
+    site.Cycle();
+    EXPECT_THAT(Waiting(), IsEmpty());
+    EXPECT_EQ(site.Has("empty/" + packet), test.asked);
+    EXPECT_EQ(site.database().Value("select status from recvpkts" + where), test.asked ? "resend" : status);
+
+    Offer(serial);
+    site.Cycle();
+    EXPECT_EQ(site.Has(XmlOf(packet)), test.asked);
+    EXPECT_EQ(site.database().Value("select status from recvpkts" + where), test.asked ? "Received" : status);
+    EXPECT_THAT(Waiting(), IsEmpty());
+    EXPECT_THAT(site.Leftovers(), IsEmpty());
+  }
+}
+
 TEST_P(DownloadTest, AFailedListingOrTransferLeavesTheFileAndGoesOn) {
   const std::string refused = Offer(1), good = Offer(2);
   server.Refuse(Request::List);

@@ -46,15 +46,22 @@ bool IsSameFile(const Arrival& earlier, const Arrival& now) {
   return earlier.fingerprint == now.fingerprint || (earlier.fingerprint.empty() && !earlier.retired);
 }
 
+/// A server empties a file as its upload begins, so a sender's retry that broke off leaves nothing under the name of
+/// the whole file that came before. That copy tells nothing new.
+bool IsBrokenRetry(const Arrival& earlier, const Arrival& now) {
+  return now.empty && !earlier.empty && !earlier.fingerprint.empty();
+}
+
 }  // namespace
 
 Accepted Delivery::Accept(const IncomingFile& file, const std::optional<Arrival>& earlier) const {
   try {
     const Arrival arrival = Examine(inbox_.Fetched(file.name));
-    if (!earlier || !IsSameFile(*earlier, arrival)) return AcceptNew(file, arrival) ? Accepted::Anew : Accepted::No;
+    const bool known = earlier && (IsSameFile(*earlier, arrival) || IsBrokenRetry(*earlier, arrival));
+    if (!known) return AcceptNew(file, arrival) ? Accepted::Anew : Accepted::No;
     if (earlier->retired) return AcceptAgain(file, arrival);
     // The interruption may have come before the flush.
-    SyncFolder(AsksForResend(arrival) ? context_.folders.emptypath : file.target.parent_path());
+    SyncFolder(AsksForResend(*earlier) ? context_.folders.emptypath : file.target.parent_path());
     return CatchUpRow(file.name, *earlier) ? Accepted::Again : Accepted::No;
   } catch (const Exception& error) {
     context_.AddMsg(fmt::format("Error while {} file {}", file.compressed ? "decoding" : "downloading", file.name));
@@ -93,7 +100,7 @@ bool Delivery::AcceptNew(const IncomingFile& file, Arrival arrival) const {
 }
 
 /// The very file came again after its server's copy had gone, as when its sender never heard that the server took
-/// it. Its row is the posting component's, which asks for the packet anew with "resend".
+/// it, or a retry of it broke off. Its row is the posting component's, which asks for the packet anew with "resend".
 Accepted Delivery::AcceptAgain(const IncomingFile& file, const Arrival& arrival) const {
   const auto row = FindRow(file.name);
   if (!row) return Accepted::No;
