@@ -1,4 +1,9 @@
+#include <fmt/chrono.h>
 #include <fmt/core.h>
+
+#include "foundation/md5.h"
+#include "platform/date_time.h"
+#include "platform/numbers.h"
 
 #include "exchange_fixture.h"
 
@@ -8,11 +13,24 @@ namespace {
 class DownloadTest : public ExchangeTest {
  protected:
   DownloadTest() { site.Restart({{"xtype", "receive"}}); }
+  ~DownloadTest() override { ShiftWallClock({}); }
+
+  /// Lets days go by on the clock, with another packet delivered on each, so that the memory holds something of each.
+  void PassDays(int days) {
+    for (int day = 0; day < days; ++day) {
+      ShiftWallClock(std::chrono::days(++days_passed_));
+      Offer(900 + days_passed_);
+      site.Cycle();
+    }
+  }
+  fs::path Memory() const { return site / "temp/inbox/packets/delivered"; }
 
   StringList Waiting() const { return remote().Names("site02/send"); }
   StringList PacketRows() {
     return site.database().Rows("select pktdate, fromsite, transid, recordid, status, pktid from recvpkts");
   }
+
+  int days_passed_ = 0;
 };
 
 TEST_P(DownloadTest, EveryKindArrivesInBothSiteModes) {
@@ -215,22 +233,9 @@ TEST_P(DownloadTest, APacketOfSizeZeroIsAskedForAgainAndItsSecondComingUpdatesTh
   EXPECT_THAT(PacketRows(), ElementsAre(Base(packet) + "|1|NA|0|Received|To be posted"));
 }
 
-/// Puts the memory of the packets whose server copies went today back by that many days.
-void AgeDeliveries(const fs::path& site, int days) {
-  using namespace std::chrono;
-  const year_month_day today(floor<std::chrono::days>(system_clock::now()));
-  const year_month_day then(sys_days(today) - std::chrono::days(days));
-  const auto name = [](const year_month_day& day) {
-    return fmt::format("{:04}{:02}{:02}", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
-                       static_cast<unsigned>(day.day()));
-  };
-  const fs::path memory = site / "temp/inbox/packets/delivered";
-  fs::rename(memory / name(today), memory / name(then));
-}
-
 /// A packet comes again under the name of one whose server copy went, as when its sender never heard that the server
 /// had it. The very same bytes are only deleted on the server for two weeks, across restarts, unless the row asks for
-/// the packet anew; other bytes are a new packet.
+/// the packet anew; other bytes are a new packet. Only days that hold something count.
 TEST_P(DownloadTest, APacketThatComesAgainIsDeliveredOnlyWhenItIsAnotherOrAskedFor) {
   const struct {
     const char* status;
@@ -250,7 +255,7 @@ TEST_P(DownloadTest, APacketThatComesAgainIsDeliveredOnlyWhenItIsAnotherOrAskedF
     fs::remove(site / XmlOf(packet));
     const std::string row = fmt::format("select status from recvpkts where pktdate = '{}'", Base(packet));
     site.database().Run(fmt::format("update recvpkts set status = '{}'", test.status));
-    if (test.days_ago > 0) AgeDeliveries(site.folder(), test.days_ago);
+    PassDays(test.days_ago);
     site.Restart();
 
     Offer(serial, test.again);
@@ -260,6 +265,89 @@ TEST_P(DownloadTest, APacketThatComesAgainIsDeliveredOnlyWhenItIsAnotherOrAskedF
     EXPECT_THAT(Waiting(), IsEmpty());
     EXPECT_THAT(site.Leftovers(), IsEmpty());
   }
+}
+
+/// A clock that is 15 days off for a run, ahead or behind, makes the memory forget neither the packets delivered
+/// before nor those delivered during the run, once the clock is right again.
+TEST_P(DownloadTest, AClockThatJumpsMakesTheMemoryForgetNothing) {
+  for (const int jump : {15, -15}) {
+    SCOPED_TRACE(jump);
+    const int before = jump > 0 ? 1 : 3, during = before + 1;
+    Offer(before);
+    site.Cycle();
+    ShiftWallClock(std::chrono::days(jump));
+    Offer(during);
+    site.Cycle();
+    ShiftWallClock({});
+    site.database().Run("update recvpkts set status = 'Posted';");
+    for (const int serial : {before, during}) fs::remove(site / XmlOf(Offer(serial)));
+
+    site.Cycle();
+    for (const int serial : {before, during}) EXPECT_FALSE(site.Has(XmlOf(PacketName(serial, 1, 2)))) << serial;
+    EXPECT_THAT(RecvStatuses(), Each("Posted"));
+    EXPECT_THAT(Waiting(), IsEmpty());
+  }
+}
+
+/// The memory costs a line a file, in a file a day, whatever the kind; what an earlier version kept in a folder a day,
+/// a file a packet, is known too, and a line that a power cut left unfinished spoils no other.
+TEST_P(DownloadTest, TheMemoryIsALineAFileInAFileADayAndKnowsTheEarlierForm) {
+  StringList packets;
+  for (int serial = 1; serial <= 20; ++serial) packets.push_back(Offer(serial));
+  remote().Write("patches/site02/a.sql", "alter");
+  site.Cycle();
+  const std::string today = fmt::format("{:%Y%m%d}", std::chrono::floor<std::chrono::days>(WallClock()));
+  const std::string shown_today =
+      DateToStr(EncodeDate(StrToInt(today.substr(0, 4)), StrToInt(today.substr(4, 2)), StrToInt(today.substr(6))));
+  EXPECT_THAT(site.Names("temp/inbox/packets/delivered"), ElementsAre(today + ".txt"));
+  EXPECT_THAT(SplitLines(site.Read("temp/inbox/packets/delivered/" + today + ".txt")), SizeIs(20));
+  EXPECT_THAT(site.Names("temp/inbox/patches/delivered"), ElementsAre(today + ".txt"));
+
+  // A packet that the earlier form remembers since an earlier day, and an unfinished line.
+  const std::string earlier = PacketName(21, 1, 2);
+  TMD5 digest;
+  digest.Update(Compressed("<packet/>"));
+  ForceDirectories(Memory() / "20261101");
+  WriteFile(Memory() / "20261101" / earlier, "fingerprint=" + digest.AsString() + "\n");
+  AppendToFile(Memory() / (today + ".txt"), today + "\t0123");
+  const std::string after = Offer(22);
+  site.Cycle();
+  fs::remove(site / XmlOf(after));
+  site.Restart();
+
+  for (const int serial : {21, 22}) Offer(serial);
+  remote().Write("patches/site02/a.sql", "alter");
+  const StringList lines = site.Cycle();
+  EXPECT_THAT(lines, Contains(StartsWith(
+                         fmt::format("Packet {} was delivered on {}, ", earlier, DateToStr(EncodeDate(2026, 11, 1))))));
+  EXPECT_FALSE(site.Has(XmlOf(earlier)));
+  EXPECT_FALSE(site.Has(XmlOf(after)));
+  EXPECT_THAT(lines, Contains("File a.sql was delivered on " + shown_today + ", and this copy is only deleted."));
+  EXPECT_THAT(Waiting(), IsEmpty());
+}
+
+/// A packet whose row went, as when the database was restored to an earlier day, is known when its very bytes come
+/// again, and one line says so and what asks for it anew.
+TEST_P(DownloadTest, APacketThatTheMemoryKnowsSaysWhenItCameAndHowToAskForItAgain) {
+  const std::string packet = Offer(1);
+  site.Cycle();
+  fs::remove(site / XmlOf(packet));
+  site.database().Run("delete from recvpkts;");
+
+  Offer(1);
+  const std::string said = Transcript(site.Cycle());
+  EXPECT_THAT(said, HasSubstr(fmt::format("Downloaded file {}{} size =", (site / "recvpkts/").string(), packet)));
+  EXPECT_THAT(said, HasSubstr(fmt::format("\nPacket {} was delivered on {}, and this copy is only deleted. To ask "
+                                          "for it again, give it a row with the status resend.\nDeleting file from ",
+                                          packet, DateToStr(Today()))));
+  EXPECT_FALSE(site.Has(XmlOf(packet)));
+  EXPECT_THAT(PacketRows(), IsEmpty());
+
+  site.database().Run(fmt::format("insert into recvpkts (pktdate, status) values ('{}', 'resend');", Base(packet)));
+  Offer(1);
+  site.Cycle();
+  EXPECT_TRUE(site.Has(XmlOf(packet)));
+  EXPECT_THAT(RecvStatuses(), ElementsAre("Received"));
 }
 
 /// A sender whose retry breaks off leaves 0 bytes under the name, since the server empties a file as its upload begins.
