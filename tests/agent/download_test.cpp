@@ -384,6 +384,27 @@ TEST_P(DownloadTest, AnEmptyCopyOfADeliveredPacketIsABrokenRetry) {
   }
 }
 
+/// The same holds for the other kinds that have bytes: a patch is not delivered empty and then again whole, and an
+/// image's empty copy does not wait on the server as if it were cut.
+TEST_P(DownloadTest, AnEmptyCopyOfAnotherDeliveredFileIsABrokenRetryToo) {
+  const struct {
+    std::string remote, bytes, delivered;
+  } files[] = {{"patches/site02/a.sql", "alter", "recvpatches/a.sql"},
+               {"site02/send/images/logo$-$png0102.pkt", Compressed("png"), "recvpkts/images/imgs/logo0102.png"}};
+  for (const auto& file : files) remote().Write(file.remote, file.bytes);
+  site.Cycle();
+  for (const auto& file : files) EXPECT_TRUE(fs::remove(site / file.delivered)) << file.delivered;
+  for (const std::string& bytes : {std::string(), std::string("whole")}) {
+    for (const auto& file : files) remote().Write(file.remote, bytes.empty() ? "" : file.bytes);
+    const StringList lines = site.Cycle();
+    EXPECT_THAT(LinesStarting(lines, "File "), SizeIs(2));
+    for (const auto& file : files) {
+      EXPECT_FALSE(remote().Has(file.remote)) << file.remote;
+      EXPECT_FALSE(site.Has(file.delivered)) << file.delivered;
+    }
+  }
+}
+
 TEST_P(DownloadTest, AFailedListingOrTransferLeavesTheFileAndGoesOn) {
   const std::string refused = Offer(1), good = Offer(2);
   server.Refuse(Request::List);
