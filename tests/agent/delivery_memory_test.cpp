@@ -70,6 +70,18 @@ TEST_F(DeliveryMemoryTest, AFileIsKnownUntilFourteenDaysWithDeliveriesHaveGoneBy
   EXPECT_NE(DeliveryMemory(shut.path()).Find("a.pkt"), std::nullopt);
 }
 
+/// A run 15 days ahead makes a day of its own, and forgets nothing that is less than 14 days old by the right clock.
+TEST_F(DeliveryMemoryTest, ARunWithTheClockAheadForgetsNothingRecent) {
+  FillDays(-14, 0);
+  Day(15);
+  DeliveryMemory ahead(folder.path());
+  ahead.Add("a.pkt", std::string(kDigest));
+  ahead.Prune();
+  Day(0);
+  DeliveryMemory(folder.path()).Prune();
+  for (const char* name : {"filler-13.pkt", "filler0.pkt", "a.pkt"}) EXPECT_NE(Find(name), std::nullopt) << name;
+}
+
 /// A clock that runs ahead leaves a day in the future. Up to 28 days ahead it counts as today's, and takes today's
 /// lines; further ahead, it is taken for a clock that was wildly wrong.
 TEST_F(DeliveryMemoryTest, ADayAheadOfTheClockCountsAsTodaysWithinFourWeeks) {

@@ -79,8 +79,10 @@ void DeliveryMemory::Prune() const {
   const std::string oldest = DayName(ClockToday() - std::chrono::days(kDays));
   int newer_with_anything = 0;
   for (auto day = days.rbegin(); day != days.rend(); ++day) {
-    // Whatever the date says, the newest days that hold anything stay. One dated ahead is younger than any.
-    if (day->holds_anything && ++newer_with_anything <= kDays) continue;
+    // Whatever the date says, today's and the kDays days before it stay, of those that hold anything. So a run with a
+    // clock ahead, which makes a day of its own, forgets no day that is younger than kDays by the right clock. One
+    // dated ahead is younger than any.
+    if (day->holds_anything && ++newer_with_anything <= kDays + 1) continue;
     if (day->name >= oldest) continue;
     if (day->lines) DeleteFile(folder_ / (day->name + std::string(kLinesExtension)));
     if (!day->folder) continue;

@@ -21,8 +21,8 @@ namespace rvx {
 /// "20261231", holds a file for each name with the note's text, as an earlier version kept them; they are read too,
 /// and pruned by the same rules, but no longer written.
 ///
-/// The clock may jump. The newest kDays days that hold anything are never pruned, and a day up to kDaysAhead days
-/// ahead of the clock counts as today's: it is not pruned, and the lines of today go there.
+/// The clock may jump. The newest kDays + 1 days that hold anything, today's and those before it, are never pruned,
+/// and a day up to kDaysAhead days ahead of the clock counts as today's: it is not pruned, and today's lines go there.
 ///
 /// Several copies of the agent may share the folder: what they append is read before each look-up.
 class DeliveryMemory {
@@ -46,7 +46,7 @@ class DeliveryMemory {
   std::optional<Entry> Find(const std::string& name);
   /// Remembers, from today on, that `name` was seen. A name that was seen today already is not written again.
   void Add(const std::string& name, const std::string& fingerprint, std::optional<Entry> earlier = std::nullopt);
-  /// Forgets the days that are over kDays days old, except the newest kDays days that hold anything.
+  /// Forgets the days that are over kDays days old, except the newest that hold anything (see above).
   void Prune() const;
 
  private:
