@@ -158,7 +158,9 @@ void DeliveryMemory::Keep(std::string_view line, const std::string& day) {
   const std::string_view since = line.substr(0, first);
   const std::string_view fingerprint = line.substr(first + 1, second - first - 1);
   const std::string_view name = line.substr(second + 1);
-  if (!IsDayName(since) || !IsFingerprint(fingerprint) || !IsPlainFileName(name) || !Wanted(name)) return;
+  // Most lines are of other names, and cost only this.
+  if (!Wanted(name)) return;
+  if (!IsDayName(since) || !IsFingerprint(fingerprint) || !IsPlainFileName(name)) return;
   Entry& entry = entries_[std::string(name)];
   if (entry.seen > day) return;
   entry = {.fingerprint = std::string(fingerprint), .since = std::string(since), .seen = day};
