@@ -267,6 +267,23 @@ TEST_P(DownloadTest, APacketThatComesAgainIsDeliveredOnlyWhenItIsAnotherOrAskedF
   }
 }
 
+/// A sender whose server keeps the packet but never confirms it sends it in cycle after cycle: each copy keeps it
+/// known for 14 more days.
+TEST_P(DownloadTest, APacketThatKeepsComingIsKnownForAsLongAsItDoes) {
+  const std::string packet = Offer(1);
+  site.Cycle();
+  fs::remove(site / XmlOf(packet));
+  site.database().Run("update recvpkts set status = 'Posted';");
+  for (int copy = 0; copy < 2; ++copy) {
+    PassDays(10);
+    Offer(1);
+    site.Cycle();
+    EXPECT_FALSE(site.Has(XmlOf(packet)));
+    EXPECT_EQ(site.database().Value(fmt::format("select status from recvpkts where pktdate = '{}'", Base(packet))),
+              "Posted");
+  }
+}
+
 /// A clock that is 15 days off for a run, ahead or behind, makes the memory forget neither the packets delivered
 /// before nor those delivered during the run, once the clock is right again.
 TEST_P(DownloadTest, AClockThatJumpsMakesTheMemoryForgetNothing) {

@@ -115,6 +115,7 @@ Accepted Delivery::AcceptAgain(const IncomingFile& file, const Arrival& arrival,
   if (!row) return Accepted::No;
   if (SameText(row->status, kResend.status)) return AcceptNew(file, arrival) ? Accepted::Anew : Accepted::No;
   ReportKnown(file.name, earlier);
+  inbox_.SeenAgain(file.name, earlier);
   return Accepted::Again;
 }
 

@@ -150,7 +150,6 @@ class Download {
     }
     const Accepted accepted = delivery_.Accept(file, earlier);
     if (accepted == Accepted::No) return Then::Refused;
-    if (accepted == Accepted::Again && earlier->retired) inbox_.SeenAgain(file.name, *earlier);
     const Then then = DeleteOnServer(file.name);
     return then == Then::NextFile && accepted == Accepted::Again ? Then::Again : then;
   }
