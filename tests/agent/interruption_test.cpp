@@ -163,6 +163,24 @@ TEST_P(InterruptionTest, WhileTheServerKeepsItsCopyOnlyOtherContentCountsAsNew) 
   EXPECT_THAT(posted, SizeIs(2));
 }
 
+/// The sender's retry breaks off while the server still has the delivered packet, and leaves it empty.
+TEST_P(InterruptionTest, WhileTheServerKeepsItsCopyAnEmptyOneIsABrokenRetry) {
+  const std::string packet = Offer(1);
+  server.Refuse(Request::Delete);
+  site.Cycle();
+  Consume();
+  remote().Write("site02/send/" + packet, "");
+  server.RefuseNothing();
+  site.Cycle();
+  Consume();
+  Offer(1);
+  site.Cycle();
+  Consume();
+  EXPECT_THAT(taken, ElementsAre("<packet/>"));
+  EXPECT_THAT(posted, ElementsAre("Received"));
+  EXPECT_THAT(site.Leftovers(), IsEmpty());
+}
+
 TEST_P(InterruptionTest, ANoteThatAPowerCutHasEmptiedStillPreventsASecondDelivery) {
   const std::string packet = Offer(1);
   server.Refuse(Request::Delete);
