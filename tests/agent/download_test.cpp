@@ -1,9 +1,17 @@
+#include <arpa/inet.h>
 #include <fmt/chrono.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fmt/core.h>
+#include <array>
+#include <cstdio>
 
 #include "foundation/md5.h"
 #include "platform/date_time.h"
 #include "platform/numbers.h"
+#include "support/misbehaviour.h"
 
 #include "exchange_fixture.h"
 
@@ -367,6 +375,41 @@ TEST_P(DownloadTest, APacketThatTheMemoryKnowsSaysWhenItCameAndHowToAskForItAgai
   EXPECT_THAT(RecvStatuses(), ElementsAre("Received"));
 }
 
+int ConnectToLoopback(int port) {
+  const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(static_cast<std::uint16_t>(port)), .sin_addr = {}};
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  return client;
+}
+
+/// Reads the control connection until a reply of that code, and answers it.
+std::string AwaitReply(int control, std::string_view code) {
+  std::string replies;
+  std::array<char, 512> buffer;
+  while (!rvx::Contains(replies, "\n" + std::string(code) + " ") && !replies.starts_with(std::string(code) + " ")) {
+    const ssize_t count = read(control, buffer.data(), buffer.size());
+    if (count <= 0) break;
+    replies.append(buffer.data(), static_cast<std::size_t>(count));
+  }
+  return replies;
+}
+
+/// Uploads to vsftpd a file whose data connection ends as soon as it opens, as a sender's retry that is cut then:
+/// vsftpd empties the file at STOR.
+void BreakOffUpload(int port, const std::string& path) {
+  const int control = ConnectToLoopback(port);
+  ASSERT_TRUE(SendAll(control, "USER anonymous\r\nPASS secret\r\nTYPE I\r\nPASV\r\n"));
+  const std::string passive = AwaitReply(control, "227");
+  int h1 = 0, h2 = 0, h3 = 0, h4 = 0, p1 = 0, p2 = 0;
+  ASSERT_EQ(
+      std::sscanf(passive.substr(passive.rfind('(')).c_str(), "(%d,%d,%d,%d,%d,%d)", &h1, &h2, &h3, &h4, &p1, &p2), 6);
+  ASSERT_TRUE(SendAll(control, "STOR quarne/" + path + "\r\n"));
+  close(ConnectToLoopback(p1 * 256 + p2));
+  AwaitReply(control, "226");
+  close(control);
+}
+
 /// A sender whose retry breaks off leaves 0 bytes under the name, since the server empties a file as its upload begins.
 /// Such a copy of a packet whose whole bytes are known is deleted and asks for nothing, and the whole copy that follows
 /// is known; only a row that asks for the packet anew has it take the road of an empty packet.
@@ -386,7 +429,13 @@ TEST_P(DownloadTest, AnEmptyCopyOfADeliveredPacketIsABrokenRetry) {
                                     : "delete from recvpkts" + where + ";");
     const std::string status = test.status.value_or("");
 
-    remote().Write("site02/send/" + packet, "");
+    if (http()) {
+      remote().Write("site02/send/" + packet, "");
+    } else {
+      BreakOffUpload(server.ftp().port(), "site02/send/" + packet);
+    }
+    ASSERT_THAT(Waiting(), ElementsAre(packet));
+    ASSERT_EQ(remote().Read("site02/send/" + packet), "");
     site.Cycle();
     EXPECT_THAT(Waiting(), IsEmpty());
     EXPECT_EQ(site.Has("empty/" + packet), test.asked);
