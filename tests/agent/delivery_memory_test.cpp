@@ -100,6 +100,26 @@ TEST_F(DeliveryMemoryTest, ADayAheadOfTheClockCountsAsTodaysWithinFourWeeks) {
   }
 }
 
+/// A site that upgrades keeps what the earlier form, a folder a day and a file a packet, remembers, until it is old.
+TEST_F(DeliveryMemoryTest, TheEarlierFormIsReadAndPrunedByTheSameRules) {
+  const std::string old = Day(-1);
+  ForceDirectories(folder / old);
+  WriteFile(folder / old / "a.pkt", "fingerprint=" + std::string(kDigest) + "\nrecorded=\n");
+  Day(0);
+  DeliveryMemory(folder.path()).Add("a.pkt", std::string(kOther));
+  EXPECT_THAT(Find("a.pkt"), Optional(Field(&DeliveryMemory::Entry::fingerprint, std::string(kOther))));
+  WriteFile(folder / old / "b.pkt", "fingerprint=" + std::string(kDigest) + "\n");
+  EXPECT_THAT(Find("b.pkt"), Optional(Field(&DeliveryMemory::Entry::since, old)));
+
+  FillDays(1, 13);
+  DeliveryMemory(folder.path()).Prune();
+  EXPECT_NE(Find("b.pkt"), std::nullopt);
+  FillDays(14, 14);
+  DeliveryMemory(folder.path()).Prune();
+  EXPECT_EQ(Find("b.pkt"), std::nullopt);
+  EXPECT_FALSE(DirectoryExists(folder / old));
+}
+
 TEST_F(DeliveryMemoryTest, ACopySeenAgainOnTheSameDayAddsNoLine) {
   const std::string today = Day(0);
   DeliveryMemory memory(folder.path());
