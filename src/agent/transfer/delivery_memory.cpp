@@ -78,15 +78,15 @@ void DeliveryMemory::Prune() const {
   const std::vector<Day> days = Days();
   const std::string oldest = DayName(ClockToday() - std::chrono::days(kDays));
   int newer_with_anything = 0;
-  for (auto day = days.rbegin(); day != days.rend(); ++day) {
+  for (const Day& day : days) {
     // Whatever the date says, today's and the kDays days before it stay, of those that hold anything. So a run with a
     // clock ahead, which makes a day of its own, forgets no day that is younger than kDays by the right clock. One
     // dated ahead is younger than any.
-    if (day->holds_anything && ++newer_with_anything <= kDays + 1) continue;
-    if (day->name >= oldest) continue;
-    if (day->lines) DeleteFile(folder_ / (day->name + std::string(kLinesExtension)));
-    if (!day->folder) continue;
-    const fs::path folder = folder_ / day->name;
+    if (day.holds_anything && ++newer_with_anything <= kDays + 1) continue;
+    if (day.name >= oldest) continue;
+    if (day.lines) DeleteFile(folder_ / (day.name + std::string(kLinesExtension)));
+    if (!day.folder) continue;
+    const fs::path folder = folder_ / day.name;
     for (const FolderEntry& note : ListFolder(folder)) DeleteFile(folder / note.name);
     // Another copy of the agent may be at the same work.
     std::error_code ignored;
@@ -110,18 +110,19 @@ std::vector<DeliveryMemory::Day> DeliveryMemory::Days() const {
       day.holds_anything = day.holds_anything || entry.size > 0;
     }
   }
-  std::vector<Day> sorted;
+  std::vector<Day> newest_first;
   for (auto& [name, day] : days) {
     day.name = name;
-    sorted.push_back(std::move(day));
+    newest_first.push_back(std::move(day));
   }
-  return sorted;
+  std::ranges::reverse(newest_first);
+  return newest_first;
 }
 
 std::string DeliveryMemory::Today(const std::vector<Day>& days) const {
-  const std::string today = DayName(ClockToday());
-  const auto newest = std::ranges::find_if(days.rbegin(), days.rend(), &Day::holds_anything);
-  if (newest == days.rend() || newest->name <= today) return today;
+  std::string today = DayName(ClockToday());
+  const auto newest = std::ranges::find_if(days, &Day::holds_anything);
+  if (newest == days.end() || newest->name <= today) return today;
   // A clock that was ahead left this day: it is today's until the clock catches up with it, unless it is so far ahead
   // that the clock must have been wildly wrong, and would have it take every line for years.
   return newest->name <= DayName(ClockToday() + std::chrono::days(kDaysAhead)) ? newest->name : today;
@@ -168,11 +169,11 @@ void DeliveryMemory::Keep(std::string_view line, const std::string& day) {
 
 std::optional<DeliveryMemory::Entry> DeliveryMemory::FindInFolders(const std::string& name,
                                                                    const std::vector<Day>& days) const {
-  for (auto day = days.rbegin(); day != days.rend(); ++day) {
-    const fs::path note = folder_ / day->name / name;
-    if (!day->folder || !FileExists(note)) continue;
+  for (const Day& day : days) {
+    const fs::path note = folder_ / day.name / name;
+    if (!day.folder || !FileExists(note)) continue;
     const auto fingerprint = ValueOfName(SplitLines(ReadFile(note)), "fingerprint");
-    return Entry{.fingerprint = fingerprint.value_or(""), .since = day->name, .seen = day->name};
+    return Entry{.fingerprint = fingerprint.value_or(""), .since = day.name, .seen = day.name};
   }
   return std::nullopt;
 }

@@ -60,6 +60,7 @@ class DeliveryMemory {
     bool holds_anything = false;
   };
 
+  /// Newest first.
   std::vector<Day> Days() const;
   /// The day into which lines go now.
   std::string Today(const std::vector<Day>& days) const;
