@@ -4,6 +4,7 @@
 
 #include "agent/agent.h"
 #include "agent/packet_list.h"
+#include "agent/transfer/delivery_memory.h"
 #include "foundation/compression.h"
 #include "harness.h"
 #include "platform/numbers.h"
@@ -223,10 +224,38 @@ void LongQueue() {
           ls, 2);
 }
 
+/// The memory of deliveries of 15 busy days, 100,000 packets each, and a run that looks up what it fetches.
+void LongMemory() {
+  constexpr int kDays = 15, kPerDay = 100'000, kLookUps = 100;
+  const test::TempFolder memory;
+  for (int day = 0; day < kDays; ++day) {
+    std::string lines;
+    for (int serial = day * kPerDay; serial < (day + 1) * kPerDay; ++serial) {
+      lines += fmt::format("202612{:02}\t{:032X}\t{}.pkt\n", day + 1, serial, BaseName(serial));
+    }
+    WriteFile(memory / fmt::format("202612{:02}.txt", day + 1), lines);
+  }
+  // A listing of 1,000 names, of which the run fetches the first 100.
+  std::vector<std::string> listed;
+  for (int serial = 0; serial < 1000; ++serial) listed.push_back(BaseName(serial * 1500) + ".pkt");
+  const std::vector<std::string_view> names(listed.begin(), listed.end());
+  WriteFile(memory / "wanted", Join(StringList(listed.begin(), listed.begin() + kLookUps), "\n") + "\n");
+  const Contender ours{"look-ups", [&] {
+                         DeliveryMemory run(memory.path());
+                         run.Expect(names);
+                         for (int next = 0; next < kLookUps; ++next) run.Find(listed[next]);
+                       }};
+  const Contender grep{
+      "grep -F",
+      [&] { Shell(fmt::format("cd {} && grep -h -F -f wanted 202612*.txt >/dev/null", memory.path().string())); }};
+  Compare("Looking up 100 packets in 1,500,000 remembered", ours, grep, 2);
+}
+
 }  // namespace
 }  // namespace rvx::bench
 
 int main() {
+  rvx::bench::LongMemory();
   rvx::bench::Transfers();
   rvx::bench::LongQueue();
 }

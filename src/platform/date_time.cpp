@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 
@@ -17,6 +18,9 @@ constexpr chrono::sys_days kDayZero = chrono::year(1899) / 12 / 30;
 constexpr int kFirstDay = (chrono::sys_days(chrono::year(1) / 1 / 1) - kDayZero).count();
 constexpr int kLastDay = (chrono::sys_days(chrono::year(9999) / 12 / 31) - kDayZero).count();
 constexpr int kMillisecondsPerDay = 86'400'000;
+
+/// Read by any thread.
+std::atomic<chrono::system_clock::rep> clock_shift{0};
 
 struct Moment {
   chrono::sys_days day;
@@ -85,10 +89,16 @@ TimeOfDay DecodeTime(TDateTime value) {
 
 int DayOfWeek(TDateTime value) { return static_cast<int>(chrono::weekday(ToMoment(value).day).c_encoding()) + 1; }
 
+chrono::system_clock::time_point WallClock() {
+  return chrono::system_clock::now() + chrono::system_clock::duration(clock_shift.load());
+}
+
+void ShiftWallClock(chrono::system_clock::duration shift) { clock_shift = shift.count(); }
+
 TDateTime Now() {
-  std::timespec now{};
-  std::timespec_get(&now, TIME_UTC);
-  return LocalMoment(now.tv_sec, static_cast<int>(now.tv_nsec / 1'000'000));
+  const auto since_epoch = chrono::floor<chrono::milliseconds>(WallClock().time_since_epoch());
+  const auto seconds = chrono::floor<chrono::seconds>(since_epoch);
+  return LocalMoment(seconds.count(), static_cast<int>((since_epoch - seconds).count()));
 }
 
 TDateTime Today() { return std::trunc(Now()); }

@@ -2,6 +2,7 @@
 
 // Dates and times of the years 1 to 9999. The Try forms answer nothing where the others throw EConvertError.
 
+#include <chrono>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -40,6 +41,11 @@ TimeOfDay DecodeTime(TDateTime value);
 int DaysInMonth(int year, int month);
 /// 1 for Sunday to 7 for Saturday.
 int DayOfWeek(TDateTime value);
+
+/// The system's clock, which every date of the program reads.
+std::chrono::system_clock::time_point WallClock();
+/// Moves WallClock, and Now with it, by `shift` from the system's clock, as a bad clock sync would. For tests.
+void ShiftWallClock(std::chrono::system_clock::duration shift);
 
 TDateTime Now();
 TDateTime Today();

@@ -105,6 +105,10 @@ std::size_t File::Read(std::span<char> buffer) {
   return filled;
 }
 
+void File::Seek(std::uint64_t offset) {
+  if (lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) < 0) Fail("read file", path_);
+}
+
 void File::Write(std::string_view bytes) {
   Before(FileStep::Write, path_);
   while (!bytes.empty()) {

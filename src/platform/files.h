@@ -33,6 +33,8 @@ class File {
 
   /// Fills `buffer` as far as the file goes and answers the number of bytes; 0 at the end.
   std::size_t Read(std::span<char> buffer);
+  /// The next Read starts at `offset`.
+  void Seek(std::uint64_t offset);
   void Write(std::string_view bytes);
   /// Drops what the file holds; the next Write starts it anew.
   void Empty();

@@ -1,4 +1,17 @@
+#include <arpa/inet.h>
+#include <fmt/chrono.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fmt/core.h>
+#include <array>
+#include <cstdio>
+
+#include "foundation/md5.h"
+#include "platform/date_time.h"
+#include "platform/numbers.h"
+#include "support/misbehaviour.h"
 
 #include "exchange_fixture.h"
 
@@ -8,11 +21,24 @@ namespace {
 class DownloadTest : public ExchangeTest {
  protected:
   DownloadTest() { site.Restart({{"xtype", "receive"}}); }
+  ~DownloadTest() override { ShiftWallClock({}); }
+
+  /// Lets days go by on the clock, with another packet delivered on each, so that the memory holds something of each.
+  void PassDays(int days) {
+    for (int day = 0; day < days; ++day) {
+      ShiftWallClock(std::chrono::days(++days_passed_));
+      Offer(900 + days_passed_);
+      site.Cycle();
+    }
+  }
+  fs::path Memory() const { return site / "temp/inbox/packets/delivered"; }
 
   StringList Waiting() const { return remote().Names("site02/send"); }
   StringList PacketRows() {
     return site.database().Rows("select pktdate, fromsite, transid, recordid, status, pktid from recvpkts");
   }
+
+  int days_passed_ = 0;
 };
 
 TEST_P(DownloadTest, EveryKindArrivesInBothSiteModes) {
@@ -215,22 +241,9 @@ TEST_P(DownloadTest, APacketOfSizeZeroIsAskedForAgainAndItsSecondComingUpdatesTh
   EXPECT_THAT(PacketRows(), ElementsAre(Base(packet) + "|1|NA|0|Received|To be posted"));
 }
 
-/// Puts the memory of the packets whose server copies went today back by that many days.
-void AgeDeliveries(const fs::path& site, int days) {
-  using namespace std::chrono;
-  const year_month_day today(floor<std::chrono::days>(system_clock::now()));
-  const year_month_day then(sys_days(today) - std::chrono::days(days));
-  const auto name = [](const year_month_day& day) {
-    return fmt::format("{:04}{:02}{:02}", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
-                       static_cast<unsigned>(day.day()));
-  };
-  const fs::path memory = site / "temp/inbox/packets/delivered";
-  fs::rename(memory / name(today), memory / name(then));
-}
-
 /// A packet comes again under the name of one whose server copy went, as when its sender never heard that the server
 /// had it. The very same bytes are only deleted on the server for two weeks, across restarts, unless the row asks for
-/// the packet anew; other bytes are a new packet.
+/// the packet anew; other bytes are a new packet. Only days that hold something count.
 TEST_P(DownloadTest, APacketThatComesAgainIsDeliveredOnlyWhenItIsAnotherOrAskedFor) {
   const struct {
     const char* status;
@@ -250,7 +263,7 @@ TEST_P(DownloadTest, APacketThatComesAgainIsDeliveredOnlyWhenItIsAnotherOrAskedF
     fs::remove(site / XmlOf(packet));
     const std::string row = fmt::format("select status from recvpkts where pktdate = '{}'", Base(packet));
     site.database().Run(fmt::format("update recvpkts set status = '{}'", test.status));
-    if (test.days_ago > 0) AgeDeliveries(site.folder(), test.days_ago);
+    PassDays(test.days_ago);
     site.Restart();
 
     Offer(serial, test.again);
@@ -259,6 +272,202 @@ TEST_P(DownloadTest, APacketThatComesAgainIsDeliveredOnlyWhenItIsAnotherOrAskedF
     EXPECT_EQ(site.database().Value(row), test.delivered ? "Received" : test.status);
     EXPECT_THAT(Waiting(), IsEmpty());
     EXPECT_THAT(site.Leftovers(), IsEmpty());
+  }
+}
+
+/// A sender whose server keeps the packet but never confirms it sends it in cycle after cycle: each copy keeps it
+/// known for 14 more days.
+TEST_P(DownloadTest, APacketThatKeepsComingIsKnownForAsLongAsItDoes) {
+  const std::string packet = Offer(1);
+  site.Cycle();
+  fs::remove(site / XmlOf(packet));
+  site.database().Run("update recvpkts set status = 'Posted';");
+  for (int copy = 0; copy < 2; ++copy) {
+    PassDays(10);
+    Offer(1);
+    site.Cycle();
+    EXPECT_FALSE(site.Has(XmlOf(packet)));
+    EXPECT_EQ(site.database().Value(fmt::format("select status from recvpkts where pktdate = '{}'", Base(packet))),
+              "Posted");
+  }
+}
+
+/// A clock that is 15 days off for a run, ahead or behind, makes the memory forget neither the packets delivered
+/// before nor those delivered during the run, once the clock is right again.
+TEST_P(DownloadTest, AClockThatJumpsMakesTheMemoryForgetNothing) {
+  for (const int jump : {15, -15}) {
+    SCOPED_TRACE(jump);
+    const int before = jump > 0 ? 1 : 3, during = before + 1;
+    Offer(before);
+    site.Cycle();
+    ShiftWallClock(std::chrono::days(jump));
+    Offer(during);
+    site.Cycle();
+    ShiftWallClock({});
+    site.database().Run("update recvpkts set status = 'Posted';");
+    for (const int serial : {before, during}) fs::remove(site / XmlOf(Offer(serial)));
+
+    site.Cycle();
+    for (const int serial : {before, during}) EXPECT_FALSE(site.Has(XmlOf(PacketName(serial, 1, 2)))) << serial;
+    EXPECT_THAT(RecvStatuses(), Each("Posted"));
+    EXPECT_THAT(Waiting(), IsEmpty());
+  }
+}
+
+/// The memory costs a line a file, in a file a day, whatever the kind; what an earlier version kept in a folder a day,
+/// a file a packet, is known too, and a line that a power cut left unfinished spoils no other.
+TEST_P(DownloadTest, TheMemoryIsALineAFileInAFileADayAndKnowsTheEarlierForm) {
+  StringList packets;
+  for (int serial = 1; serial <= 20; ++serial) packets.push_back(Offer(serial));
+  remote().Write("patches/site02/a.sql", "alter");
+  site.Cycle();
+  const std::string today = fmt::format("{:%Y%m%d}", std::chrono::floor<std::chrono::days>(WallClock()));
+  const std::string shown_today =
+      DateToStr(EncodeDate(StrToInt(today.substr(0, 4)), StrToInt(today.substr(4, 2)), StrToInt(today.substr(6))));
+  EXPECT_THAT(site.Names("temp/inbox/packets/delivered"), ElementsAre(today + ".txt"));
+  EXPECT_THAT(SplitLines(site.Read("temp/inbox/packets/delivered/" + today + ".txt")), SizeIs(20));
+  EXPECT_THAT(site.Names("temp/inbox/patches/delivered"), ElementsAre(today + ".txt"));
+
+  // A packet that the earlier form remembers since an earlier day, and an unfinished line.
+  const std::string earlier = PacketName(21, 1, 2);
+  TMD5 digest;
+  digest.Update(Compressed("<packet/>"));
+  ForceDirectories(Memory() / "20261101");
+  WriteFile(Memory() / "20261101" / earlier, "fingerprint=" + digest.AsString() + "\n");
+  AppendToFile(Memory() / (today + ".txt"), today + "\t0123");
+  const std::string after = Offer(22);
+  site.Cycle();
+  fs::remove(site / XmlOf(after));
+  site.Restart();
+
+  for (const int serial : {21, 22}) Offer(serial);
+  remote().Write("patches/site02/a.sql", "alter");
+  const StringList lines = site.Cycle();
+  EXPECT_THAT(lines, Contains(StartsWith(
+                         fmt::format("Packet {} was delivered on {}, ", earlier, DateToStr(EncodeDate(2026, 11, 1))))));
+  EXPECT_FALSE(site.Has(XmlOf(earlier)));
+  EXPECT_FALSE(site.Has(XmlOf(after)));
+  EXPECT_THAT(lines, Contains("File a.sql was delivered on " + shown_today + ", and this copy is only deleted."));
+  EXPECT_THAT(Waiting(), IsEmpty());
+}
+
+/// A packet whose row went, as when the database was restored to an earlier day, is known when its very bytes come
+/// again, and one line says so and what asks for it anew.
+TEST_P(DownloadTest, APacketThatTheMemoryKnowsSaysWhenItCameAndHowToAskForItAgain) {
+  const std::string packet = Offer(1);
+  site.Cycle();
+  fs::remove(site / XmlOf(packet));
+  site.database().Run("delete from recvpkts;");
+
+  Offer(1);
+  const std::string said = Transcript(site.Cycle());
+  EXPECT_THAT(said, HasSubstr(fmt::format("Downloaded file {}{} size =", (site / "recvpkts/").string(), packet)));
+  EXPECT_THAT(said, HasSubstr(fmt::format("\nPacket {} was delivered on {}, and this copy is only deleted. To ask "
+                                          "for it again, give it a row with the status resend.\nDeleting file from ",
+                                          packet, DateToStr(Today()))));
+  EXPECT_FALSE(site.Has(XmlOf(packet)));
+  EXPECT_THAT(PacketRows(), IsEmpty());
+
+  site.database().Run(fmt::format("insert into recvpkts (pktdate, status) values ('{}', 'resend');", Base(packet)));
+  Offer(1);
+  site.Cycle();
+  EXPECT_TRUE(site.Has(XmlOf(packet)));
+  EXPECT_THAT(RecvStatuses(), ElementsAre("Received"));
+}
+
+int ConnectToLoopback(int port) {
+  const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(static_cast<std::uint16_t>(port)), .sin_addr = {}};
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  return client;
+}
+
+/// Reads the control connection until a reply of that code, and answers it.
+std::string AwaitReply(int control, std::string_view code) {
+  std::string replies;
+  std::array<char, 512> buffer;
+  while (!rvx::Contains(replies, "\n" + std::string(code) + " ") && !replies.starts_with(std::string(code) + " ")) {
+    const ssize_t count = read(control, buffer.data(), buffer.size());
+    if (count <= 0) break;
+    replies.append(buffer.data(), static_cast<std::size_t>(count));
+  }
+  return replies;
+}
+
+/// Uploads to vsftpd a file whose data connection ends as soon as it opens, as a sender's retry that is cut then:
+/// vsftpd empties the file at STOR.
+void BreakOffUpload(int port, const std::string& path) {
+  const int control = ConnectToLoopback(port);
+  ASSERT_TRUE(SendAll(control, "USER anonymous\r\nPASS secret\r\nTYPE I\r\nPASV\r\n"));
+  const std::string passive = AwaitReply(control, "227");
+  int h1 = 0, h2 = 0, h3 = 0, h4 = 0, p1 = 0, p2 = 0;
+  ASSERT_EQ(
+      std::sscanf(passive.substr(passive.rfind('(')).c_str(), "(%d,%d,%d,%d,%d,%d)", &h1, &h2, &h3, &h4, &p1, &p2), 6);
+  ASSERT_TRUE(SendAll(control, "STOR quarne/" + path + "\r\n"));
+  close(ConnectToLoopback(p1 * 256 + p2));
+  AwaitReply(control, "226");
+  close(control);
+}
+
+/// A sender whose retry breaks off leaves 0 bytes under the name, since the server empties a file as its upload begins.
+/// Such a copy of a packet whose whole bytes are known is deleted and asks for nothing, and the whole copy that follows
+/// is known; only a row that asks for the packet anew has it take the road of an empty packet.
+TEST_P(DownloadTest, AnEmptyCopyOfADeliveredPacketIsABrokenRetry) {
+  const struct {
+    std::optional<std::string> status;
+    bool asked;
+  } cases[] = {{"Posted", false}, {"Received", false}, {std::nullopt, false}, {"resend", true}};
+  int serial = 0;
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.status.value_or("no row"));
+    const std::string packet = Offer(++serial);
+    site.Cycle();
+    fs::remove(site / XmlOf(packet));
+    const std::string where = fmt::format(" where pktdate = '{}'", Base(packet));
+    site.database().Run(test.status ? fmt::format("update recvpkts set status = '{}'{};", *test.status, where)
+                                    : "delete from recvpkts" + where + ";");
+    const std::string status = test.status.value_or("");
+
+    if (http()) {
+      remote().Write("site02/send/" + packet, "");
+    } else {
+      BreakOffUpload(server.ftp().port(), "site02/send/" + packet);
+    }
+    ASSERT_THAT(Waiting(), ElementsAre(packet));
+    ASSERT_EQ(remote().Read("site02/send/" + packet), "");
+    site.Cycle();
+    EXPECT_THAT(Waiting(), IsEmpty());
+    EXPECT_EQ(site.Has("empty/" + packet), test.asked);
+    EXPECT_EQ(site.database().Value("select status from recvpkts" + where), test.asked ? "resend" : status);
+
+    Offer(serial);
+    site.Cycle();
+    EXPECT_EQ(site.Has(XmlOf(packet)), test.asked);
+    EXPECT_EQ(site.database().Value("select status from recvpkts" + where), test.asked ? "Received" : status);
+    EXPECT_THAT(Waiting(), IsEmpty());
+    EXPECT_THAT(site.Leftovers(), IsEmpty());
+  }
+}
+
+/// The same holds for the other kinds that have bytes: a patch is not delivered empty and then again whole, and an
+/// image's empty copy does not wait on the server as if it were cut.
+TEST_P(DownloadTest, AnEmptyCopyOfAnotherDeliveredFileIsABrokenRetryToo) {
+  const struct {
+    std::string remote, bytes, delivered;
+  } files[] = {{"patches/site02/a.sql", "alter", "recvpatches/a.sql"},
+               {"site02/send/images/logo$-$png0102.pkt", Compressed("png"), "recvpkts/images/imgs/logo0102.png"}};
+  for (const auto& file : files) remote().Write(file.remote, file.bytes);
+  site.Cycle();
+  for (const auto& file : files) EXPECT_TRUE(fs::remove(site / file.delivered)) << file.delivered;
+  for (const std::string& bytes : {std::string(), std::string("whole")}) {
+    for (const auto& file : files) remote().Write(file.remote, bytes.empty() ? "" : file.bytes);
+    const StringList lines = site.Cycle();
+    EXPECT_THAT(LinesStarting(lines, "File "), SizeIs(2));
+    for (const auto& file : files) {
+      EXPECT_FALSE(remote().Has(file.remote)) << file.remote;
+      EXPECT_FALSE(site.Has(file.delivered)) << file.delivered;
+    }
   }
 }
 

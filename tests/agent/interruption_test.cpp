@@ -1,5 +1,7 @@
 // Whatever interrupts the agent, each file is delivered once and gets one row.
 
+#include <fmt/core.h>
+
 #include <cerrno>
 
 #include "exchange_fixture.h"
@@ -121,14 +123,14 @@ TEST_P(InterruptionTest, APacketOfSizeZeroWhoseMarkerIsStillQueued) {
 
 TEST_P(InterruptionTest, AFileAttachment) {
   const auto offer = [&](int serial) {
-    remote().Write("site02/send/fileattachments/T-" + std::to_string(serial / 2) + "-a$-$pdf0102.pkt",
-                   Compressed("pdf"));
+    remote().Write("site02/send/fileattachments/T-" + std::to_string(serial) + "-a$-$pdf0102.pkt", Compressed("pdf"));
   };
   ExpectOnceAtEveryStep(offer, "pdf", {"Received from file server."});
 }
 
 TEST_P(InterruptionTest, APatch) {
-  ExpectOnceAtEveryStep([&](int) { remote().Write("patches/site02/a.sql", "alter"); }, "alter", {});
+  ExpectOnceAtEveryStep([&](int serial) { remote().Write(fmt::format("patches/site02/{}.sql", serial), "alter"); },
+                        "alter", {});
 }
 
 TEST_P(InterruptionTest, TheDeliveredFileAndItsFolderAreFlushedWhileTheServerStillHasItsCopy) {
@@ -159,6 +161,24 @@ TEST_P(InterruptionTest, WhileTheServerKeepsItsCopyOnlyOtherContentCountsAsNew) 
   Consume();
   EXPECT_THAT(taken, ElementsAre("<first/>", "<second/>"));
   EXPECT_THAT(posted, SizeIs(2));
+}
+
+/// The sender's retry breaks off while the server still has the delivered packet, and leaves it empty.
+TEST_P(InterruptionTest, WhileTheServerKeepsItsCopyAnEmptyOneIsABrokenRetry) {
+  const std::string packet = Offer(1);
+  server.Refuse(Request::Delete);
+  site.Cycle();
+  Consume();
+  remote().Write("site02/send/" + packet, "");
+  server.RefuseNothing();
+  site.Cycle();
+  Consume();
+  Offer(1);
+  site.Cycle();
+  Consume();
+  EXPECT_THAT(taken, ElementsAre("<packet/>"));
+  EXPECT_THAT(posted, ElementsAre("Received"));
+  EXPECT_THAT(site.Leftovers(), IsEmpty());
 }
 
 TEST_P(InterruptionTest, ANoteThatAPowerCutHasEmptiedStillPreventsASecondDelivery) {

@@ -79,36 +79,54 @@ TEST_P(MisbehavingServerTest, ADeletionThatIsConfirmedButNotDoneDeliversThePacke
   ExpectPostedOnceAndGone(packet);
 }
 
-/// The sender never hears that the server took its packet, and sends it again once the receiver has fetched the
-/// first copy and seen the server's copy go. The receiver knows the very same bytes, also after a restart.
-TEST_P(MisbehavingServerTest, APacketWhoseConfirmationIsLostIsPostedOnce) {
+/// The sender never hears that the server took its files, and sends them again in each cycle while the receiver
+/// fetches each copy and sees it go. The receiver knows the very same bytes, also after a restart, of every kind.
+TEST_P(MisbehavingServerTest, FilesWhoseConfirmationIsLostAreDeliveredOnce) {
   AgentSite sender{1, Settings()};
   sender.Restart({{"rvxtimeout", std::to_string(kStallTimeout.count())}});
   const std::string packet = PacketName(1, 1, 2);
-  sender.Write("sendpkts/" + packet, Compressed("<packet/>"));
-  sender.database().Run("insert into sendpkts (pktdate, status) values ('" + Base(packet) + "', 'new');");
-  // After the ping, which over FTP is an upload too.
-  sender.view().on_line = [&](const std::string& line) {
-    if (line == "Sending data packets..." || line == "Sending...") Misbehave({.taking = Taking::Unconfirmed});
+  const struct {
+    std::string queued, remote, delivered;
+  } files[] = {
+      {"sendpkts/" + packet, "site02/send/" + packet, XmlOf(packet)},
+      {"sendpkts/images/logo$-$png0102.pkt", "site02/send/images/logo$-$png0102.pkt",
+       "recvpkts/images/imgs/logo0102.png"},
+      {"sendpkts/attachments/a$-$doc0102.pkt", "site02/send/attachments/a$-$doc0102.pkt",
+       "recvpkts/attachments/attach/a0102.doc"},
+      {"sendpkts/fileattachments/T-1-a$-$pdf0102.pkt", "site02/send/fileattachments/T-1-a$-$pdf0102.pkt",
+       "recvpkts/fileattachments/attach/T-1-a0102.pdf"},
   };
-  sender.Cycle();
-  sender.view().on_line = nullptr;
-  Misbehave({});
-  ASSERT_TRUE(remote().Has("site02/send/" + packet));
-  ASSERT_TRUE(sender.Has("sendpkts/" + packet));
+  for (const auto& file : files) sender.Write(file.queued, Compressed("<" + file.delivered + "/>"));
+  sender.database().Run("insert into sendpkts (pktdate, status) values ('" + Base(packet) + "', 'new');");
+  std::map<std::string, int> deliveries;
+  for (int retry = 0; retry < 3; ++retry) {
+    // After the ping, which over FTP is an upload too.
+    sender.view().on_line = [&](const std::string& line) {
+      if (line == "Sending data packets..." || line == "Sending...") Misbehave({.taking = Taking::Unconfirmed});
+    };
+    sender.Cycle();
+    sender.view().on_line = nullptr;
+    Misbehave({});
+    for (const auto& file : files) ASSERT_TRUE(remote().Has(file.remote)) << file.remote;
+    for (const auto& file : files) ASSERT_TRUE(sender.Has(file.queued)) << file.queued;
 
-  site.Cycle();
-  ASSERT_TRUE(site.Has(XmlOf(packet)));
-  ASSERT_FALSE(remote().Has("site02/send/" + packet));
-  fs::remove(site / XmlOf(packet));
-  site.database().Run("update recvpkts set status = 'Posted'");
-  site.Restart();
+    site.Cycle();
+    for (const auto& file : files) {
+      EXPECT_FALSE(remote().Has(file.remote)) << file.remote;
+      // Its reader takes it.
+      if (fs::remove(site / file.delivered)) ++deliveries[file.delivered];
+    }
+    site.database().Run("update recvpkts set status = 'Posted'");
+    site.Restart();
+  }
 
   sender.Cycle();
-  EXPECT_THAT(sender.Names("sendpkts"), IsEmpty());
+  for (const auto& file : files) EXPECT_FALSE(sender.Has(file.queued)) << file.queued;
   EXPECT_THAT(sender.database().Rows("select status from sendpkts"), ElementsAre("sent"));
   site.Cycle();
+  for (const auto& file : files) EXPECT_EQ(deliveries[file.delivered], 1) << file.delivered;
   ExpectPostedOnceAndGone(packet);
+  EXPECT_THAT(site.database().Rows("select count(*) from recvattachments"), ElementsAre("1"));
 }
 
 /// More packets wait than `maxpps` lets in, and the server keeps what it confirms deleting: those delivered already

@@ -69,7 +69,8 @@ TEST_P(SiteDatabaseTest, DirectModeTakesTransactionIdsWithLettersAndAnOlderTable
       "attachmentfile varchar(255),attachmentpath varchar(255),tablename varchar(30),transid numeric(5),"
       "recvedon varchar(30),status varchar(1000),attachmentid varchar(255));");
   site.Restart();
-  server.files().Write(attachment, Compressed("pdf"));
+  // Other bytes: the same ones would be known for the attachment delivered before.
+  server.files().Write(attachment, Compressed("another pdf"));
   EXPECT_THAT(LinesStarting(site.Cycle(), "Error while executing UpdateRecvAttachmentStatus - "),
               ElementsAre(HasSubstr("transid")));
   EXPECT_TRUE(server.files().Has(attachment));

@@ -142,7 +142,7 @@ StringList AgentSite::Leftovers() const {
   for (const char* box : {"temp/inbox", "temp/outbox"}) {
     if (!DirectoryExists(*this / box)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(*this / box)) {
-      const bool remembered = entry.path().parent_path().parent_path().filename() == "delivered";
+      const bool remembered = rvx::Contains(entry.path().string(), "/delivered/");
       if (!entry.is_directory() && !remembered && entry.path().filename() != "lock") files.push_back(entry.path());
     }
   }

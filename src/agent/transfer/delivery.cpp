@@ -7,7 +7,9 @@
 #include "agent/packet_names.h"
 #include "foundation/compression.h"
 #include "foundation/md5.h"
+#include "platform/date_time.h"
 #include "platform/desktop.h"
+#include "platform/numbers.h"
 
 namespace rvx {
 namespace {
@@ -46,15 +48,29 @@ bool IsSameFile(const Arrival& earlier, const Arrival& now) {
   return earlier.fingerprint == now.fingerprint || (earlier.fingerprint.empty() && !earlier.retired);
 }
 
+/// A server empties a file as its upload begins, so a sender's retry that broke off leaves nothing under the name of
+/// the whole file that came before. That copy tells nothing new.
+bool IsBrokenRetry(const Arrival& earlier, const Arrival& now) {
+  return now.empty && !earlier.empty && !earlier.fingerprint.empty();
+}
+
+/// A day of the memory, "20261231", as the short date of the locale.
+std::string ShownDay(const std::string& day) {
+  const auto number = [&](std::size_t start, std::size_t length) { return StrToInt(day.substr(start, length)); };
+  const auto date = TryEncodeDate(number(0, 4), number(4, 2), number(6, 2));
+  return date ? DateToStr(*date) : day;
+}
+
 }  // namespace
 
 Accepted Delivery::Accept(const IncomingFile& file, const std::optional<Arrival>& earlier) const {
   try {
     const Arrival arrival = Examine(inbox_.Fetched(file.name));
-    if (!earlier || !IsSameFile(*earlier, arrival)) return AcceptNew(file, arrival) ? Accepted::Anew : Accepted::No;
-    if (earlier->retired) return AcceptAgain(file, arrival);
+    const bool known = earlier && (IsSameFile(*earlier, arrival) || IsBrokenRetry(*earlier, arrival));
+    if (!known) return AcceptNew(file, arrival) ? Accepted::Anew : Accepted::No;
+    if (earlier->retired) return AcceptAgain(file, arrival, *earlier);
     // The interruption may have come before the flush.
-    SyncFolder(AsksForResend(arrival) ? context_.folders.emptypath : file.target.parent_path());
+    SyncFolder(AsksForResend(*earlier) ? context_.folders.emptypath : file.target.parent_path());
     return CatchUpRow(file.name, *earlier) ? Accepted::Again : Accepted::No;
   } catch (const Exception& error) {
     context_.AddMsg(fmt::format("Error while {} file {}", file.compressed ? "decoding" : "downloading", file.name));
@@ -93,12 +109,25 @@ bool Delivery::AcceptNew(const IncomingFile& file, Arrival arrival) const {
 }
 
 /// The very file came again after its server's copy had gone, as when its sender never heard that the server took
-/// it. Its row is the posting component's, which asks for the packet anew with "resend".
-Accepted Delivery::AcceptAgain(const IncomingFile& file, const Arrival& arrival) const {
+/// it, or a retry of it broke off. Its row is the posting component's, which asks for the packet anew with "resend".
+Accepted Delivery::AcceptAgain(const IncomingFile& file, const Arrival& arrival, const Arrival& earlier) const {
   const auto row = FindRow(file.name);
   if (!row) return Accepted::No;
-  if (!SameText(row->status, kResend.status)) return Accepted::Again;
-  return AcceptNew(file, arrival) ? Accepted::Anew : Accepted::No;
+  if (SameText(row->status, kResend.status)) return AcceptNew(file, arrival) ? Accepted::Anew : Accepted::No;
+  ReportKnown(file.name, earlier);
+  inbox_.SeenAgain(file.name, earlier);
+  return Accepted::Again;
+}
+
+/// Whoever misses the file learns why it did not come, as after the database was restored to a day before it.
+void Delivery::ReportKnown(const std::string& name, const Arrival& earlier) const {
+  const std::string on = ShownDay(earlier.remembered.since);
+  context_.AddMsg(
+      kind_.content == Content::Packet
+          ? fmt::format("Packet {} was delivered on {}, and this copy is only deleted. To ask for it again, "
+                        "give it a row with the status resend.",
+                        name, on)
+          : fmt::format("File {} was delivered on {}, and this copy is only deleted.", name, on));
 }
 
 /// Throws unless the decoded file is whole.

@@ -33,7 +33,8 @@ class Delivery {
 
  private:
   bool AcceptNew(const IncomingFile& file, Arrival arrival) const;
-  Accepted AcceptAgain(const IncomingFile& file, const Arrival& arrival) const;
+  Accepted AcceptAgain(const IncomingFile& file, const Arrival& arrival, const Arrival& earlier) const;
+  void ReportKnown(const std::string& name, const Arrival& earlier) const;
   void Decode(const IncomingFile& file) const;
   void KeepAsFetched(const IncomingFile& file) const;
   void DeliverContent(const IncomingFile& file, const Arrival& arrival) const;

@@ -28,6 +28,10 @@ Fared FaredOf(Then then) {
   return then == Then::Broke ? Fared::Broke : Fared::Moved;
 }
 
+/// A sender that never heard that the server took a file tries again. Lost markers are all alike, though, and one that
+/// comes again under a name is a new request for its packet: a second one costs no more than a packet that is known.
+bool Remembers(const DownloadKind& kind) { return kind.content != Content::LostMarker; }
+
 /// One run of one kind. For each file the order is: deliver it, write its row, delete the server's copy.
 class Download {
  public:
@@ -38,7 +42,7 @@ class Download {
         member_(http_ ? kind.http : kind.ftp),
         source_(kind.source(SiteFolder(context.site_no))),
         shown_source_(source_.Text(context.settings.slash)),
-        inbox_(context.folders.temp / "inbox" / kind.tag, kind.row == DownloadKind::Row::Packet),
+        inbox_(context.folders.temp / "inbox" / kind.tag, Remembers(kind)),
         delivery_(context, kind, inbox_) {}
 
   void Run() {
@@ -53,6 +57,7 @@ class Download {
 
     inbox_.Prepare();
     inbox_.PruneMemory();
+    inbox_.Expect(batch->Names());
     while (const IncomingFile* file = batch->Next()) {
       const Then then = Closing() ? Then::EndBatch : ClaimAndReceive(*file);
       if (then == Then::EndBatch) break;

@@ -62,6 +62,14 @@ bool IsSiteInRange(std::string_view base, const Settings& settings, int site_wid
   return InRange(SiteNumber(PacketSender(base, site_width)), settings);
 }
 
+std::vector<std::string_view> DownloadBatch::Names() const {
+  std::vector<std::string_view> names;
+  for (const Entry& entry : entries_) {
+    if (entry.ours) names.emplace_back(entry.name);
+  }
+  return names;
+}
+
 const IncomingFile* DownloadBatch::Next() {
   while (places_.Left() && next_ < entries_.size()) {
     const Entry& entry = entries_[next_++];

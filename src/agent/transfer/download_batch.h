@@ -36,6 +36,8 @@ class DownloadBatch {
   DownloadBatch(const TransferContext& context, const DownloadKind& kind, std::vector<Entry> entries, Places places)
       : context_(context), kind_(kind), entries_(std::move(entries)), places_(std::move(places)) {}
 
+  /// Of the files that Next may hand out, valid while the batch is.
+  std::vector<std::string_view> Names() const;
   /// Nothing once the places are taken or the listing is worked through. Valid until the next call.
   const IncomingFile* Next();
   /// Tells how the file that Next handed out fared.

@@ -2,9 +2,6 @@
 
 #include <fmt/core.h>
 
-#include <algorithm>
-#include <chrono>
-
 #include "platform/strings.h"
 
 namespace rvx {
@@ -40,16 +37,8 @@ void DeleteIfThere(const fs::path& file) {
   if (FileExists(file)) DeleteFile(file);
 }
 
-/// The folder of the notes that went on a day, in universal time: "20260131", so that the names sort as the days.
-std::string DayName(std::chrono::sys_days day) {
-  const std::chrono::year_month_day date(day);
-  return fmt::format("{:04}{:02}{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                     static_cast<unsigned>(date.day()));
-}
-
-std::chrono::sys_days Today() { return std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()); }
-
-bool IsDayName(const FolderEntry& entry) { return entry.is_folder && entry.name.size() == 8 && IsDigits(entry.name); }
+/// The digest of a file of size zero.
+constexpr std::string_view kNoBytes = "D41D8CD98F00B204E9800998ECF8427E";
 
 }  // namespace
 
@@ -79,19 +68,16 @@ std::optional<Arrival> Inbox::Recall(const std::string& name) const {
 
 std::optional<Arrival> Inbox::Remembered(const std::string& name) const {
   if (!remembers_) return std::nullopt;
-  StringList days;
-  for (FolderEntry& entry : ListFolder(Memory())) {
-    if (IsDayName(entry)) days.push_back(std::move(entry.name));
-  }
-  std::ranges::sort(days, std::greater());
-  for (const std::string& day : days) {
-    const fs::path note = Memory() / day / name;
-    if (!FileExists(note)) continue;
-    Arrival arrival = ParseNote(ReadFile(note));
-    arrival.retired = true;
-    return arrival;
-  }
-  return std::nullopt;
+  auto entry = memory_.Find(name);
+  if (!entry) return std::nullopt;
+  return Arrival{.fingerprint = entry->fingerprint,
+                 .empty = entry->fingerprint == kNoBytes,
+                 .retired = true,
+                 .remembered = std::move(*entry)};
+}
+
+void Inbox::SeenAgain(const std::string& name, const Arrival& arrival) const {
+  memory_.Add(name, arrival.fingerprint, arrival.remembered);
 }
 
 void Inbox::Prepare() const {
@@ -115,24 +101,11 @@ void Inbox::MarkRecorded(const std::string& name) const { AppendToFile(Note(name
 
 void Inbox::Retire(const std::string& name) const {
   // A note that lost its text to a power cut cannot tell the same file from another.
-  if (!remembers_ || !FileExists(Note(name)) || ParseNote(ReadFile(Note(name))).fingerprint.empty()) {
-    return Forget(name);
+  if (remembers_ && FileExists(Note(name))) {
+    const std::string fingerprint = ParseNote(ReadFile(Note(name))).fingerprint;
+    if (!fingerprint.empty()) memory_.Add(name, fingerprint);
   }
-  const fs::path day = Memory() / DayName(Today());
-  ForceDirectories(day);
-  MoveFile(Note(name), day / name);
-}
-
-void Inbox::PruneMemory() const {
-  const std::string oldest = DayName(Today() - std::chrono::days(kDaysRemembered));
-  for (const FolderEntry& day : ListFolder(Memory())) {
-    if (!IsDayName(day) || day.name >= oldest) continue;
-    const fs::path folder = Memory() / day.name;
-    for (const FolderEntry& note : ListFolder(folder)) DeleteFile(folder / note.name);
-    // Another copy of the agent may be at the same work.
-    std::error_code ignored;
-    fs::remove(folder, ignored);
-  }
+  Forget(name);
 }
 
 }  // namespace rvx

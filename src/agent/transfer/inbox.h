@@ -5,6 +5,7 @@
 #include <string>
 
 #include "agent/status_tables.h"
+#include "agent/transfer/delivery_memory.h"
 #include "platform/name_locks.h"
 
 namespace rvx {
@@ -21,6 +22,8 @@ struct Arrival {
   bool recorded = false;
   /// Remembered after its server's copy had gone, when its row had long been written.
   bool retired = false;
+  /// What the memory holds of one that is retired.
+  DeliveryMemory::Entry remembered;
 };
 
 /// Delivers the downloads of one kind exactly once, wherever the work is interrupted.
@@ -31,16 +34,13 @@ struct Arrival {
 /// away since. The note stays until the server's copy is gone.
 ///
 /// A sender that never heard that the server took a file sends it again, perhaps days later, when its note has long
-/// gone. So an inbox that remembers keeps each note's digest for kDaysRemembered days after that, in a folder for the
-/// day on which its note went.
+/// gone. So an inbox that remembers keeps each note's digest in a DeliveryMemory.
 ///
 /// Only the holder of a name's claim may pass that name. Failures of the disk throw EOSError.
 class Inbox {
  public:
-  static constexpr int kDaysRemembered = 14;
-
   Inbox(fs::path folder, bool remembers)
-      : folder_(std::move(folder)), locks_(folder_ / "lock"), remembers_(remembers) {}
+      : folder_(std::move(folder)), locks_(folder_ / "lock"), remembers_(remembers), memory_(Memory()) {}
 
   /// Keeps the other copies of the agent away from a name. Nothing when one of them has it.
   std::optional<NameLocks::Lock> Claim(const std::string& name) { return locks_.TryLock(name); }
@@ -50,8 +50,12 @@ class Inbox {
   void DropHalfDone(const std::string& name) const;
   /// DropHalfDone, then answers the note if the file has been delivered.
   std::optional<Arrival> Recall(const std::string& name) const;
+  /// The names that Remembered may be asked about. Others may not be found.
+  void Expect(const std::vector<std::string_view>& names) const { memory_.Expect(names); }
   /// What was delivered last under a name whose note has gone, if it is still remembered.
   std::optional<Arrival> Remembered(const std::string& name) const;
+  /// A copy of a file that is Remembered came again, so its sender may still be trying: it is remembered anew.
+  void SeenAgain(const std::string& name, const Arrival& arrival) const;
 
   /// Makes the folders that Fetched and Decoded lie in.
   void Prepare() const;
@@ -65,8 +69,7 @@ class Inbox {
   void MarkRecorded(const std::string& name) const;
   /// The server's copy has gone. From now on a file of this name is a new one, unless it is remembered.
   void Retire(const std::string& name) const;
-  /// Forgets the notes that went more than kDaysRemembered days ago.
-  void PruneMemory() const;
+  void PruneMemory() const { memory_.Prune(); }
 
  private:
   void Forget(const std::string& name) const { DeleteFile(Note(name)); }
@@ -77,6 +80,8 @@ class Inbox {
   fs::path folder_;
   NameLocks locks_;
   bool remembers_;
+  /// Reads what it holds as it is asked.
+  mutable DeliveryMemory memory_;
 };
 
 }  // namespace rvx
