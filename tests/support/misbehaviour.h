@@ -64,6 +64,8 @@ struct Misbehaviour {
   bool announces_size = true;
   /// FTP: SIZE is answered.
   bool answers_size = true;
+  /// FTP: the size that SIZE and the reply that opens a download tell, in place of the file's.
+  std::optional<std::uint64_t> told_size;
   /// A listing is answered so, whatever the folder holds, when not empty: over FTP with this reply, over HTTP with
   /// this body.
   std::string listing_refusal;
