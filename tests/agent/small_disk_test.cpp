@@ -1,7 +1,6 @@
 #include <fmt/core.h>
 
 #include <array>
-#include <random>
 #include <thread>
 
 #include "agent/store/web_service.h"
@@ -9,6 +8,7 @@
 #include "platform/net/ftp_client.h"
 #include "support/errors.h"
 #include "support/misbehaviour.h"
+#include "support/random_bytes.h"
 #include "support/scripted_ftp_server.h"
 #include "support/scripted_web_server.h"
 #include "support/small_disk.h"
@@ -21,14 +21,6 @@ using namespace std::chrono_literals;
 /// A disk of 200 MB keeps 5% of itself free.
 constexpr std::uint64_t kDisk = 200 * kMegabyte;
 constexpr std::uint64_t kReserve = 10 * kMegabyte;
-
-/// Bytes that do not compress.
-std::string Noise(std::size_t size) {
-  std::mt19937_64 random(size);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random());
-  return bytes;
-}
 
 /// Site 2 on a disk of its own, against a real server of each transport in turn.
 class SmallDiskTest : public testing::TestWithParam<Transport> {
@@ -70,7 +62,7 @@ TEST_P(SmallDiskTest, EveryKindArrivesOnADiskOfAFewHundredMegabytes) {
 /// counted as it is decoded.
 TEST_P(SmallDiskTest, APacketThatCannotFitFailsAndOneThatFitsArrives) {
   const std::string large = PacketName(1, 1, 2), small = PacketName(2, 1, 2);
-  remote().Write("site02/send/" + large, Compressed(Noise(16 * kMegabyte)));
+  remote().Write("site02/send/" + large, Compressed(RandomBytes(16 * kMegabyte)));
   remote().Write("site02/send/" + small, Compressed("<small/>"));
   disk.LeaveFree(kReserve + 12 * kMegabyte);
   const StringList lines = site.Cycle();

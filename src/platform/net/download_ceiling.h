@@ -16,9 +16,10 @@ namespace rvx {
 /// beforehand, no more than kLongestUnsized. A told size is held to by the transport, which reads no further.
 ///
 /// The reserve is in proportion to the file system: the smaller of kMostKept and kKeptPercent of its size. The free
-/// space is read anew as the file grows, since other downloads may fill the same disk meanwhile: at the latest after
-/// half the room that the last reading found, and after kLongestUnmeasured. So two downloads at once, each reading the
-/// same room, stay within the reserve, and each further one can take no more than kLongestUnmeasured of it.
+/// space is read anew as the file grows, since other downloads may fill the same disk meanwhile: after a sixteenth of
+/// the room that the last reading found, and after kLongestUnmeasured at the latest. So downloads at once that keep
+/// going stay within the reserve but for the pieces on their way, and one that has waited long since its last reading
+/// can take no more than kLongestUnmeasured of it.
 class DownloadCeiling {
  public:
   static constexpr std::uint64_t kMostKept = std::uint64_t{1} << 30;
