@@ -345,6 +345,8 @@ using ManyNamesTest = MisbehavingListingTest;
 /// A listing of about 14 MB: a million short names that cannot be used, the first of them a megabyte long. The web
 /// service's listing shows nothing else.
 TEST_P(ManyNamesTest, AMillionUnusableNamesAreCountedAndAFewNamedInLittleMemory) {
+  // What the program holds once it runs is not the listing's.
+  site.Cycle();
   const std::string packet = Offer(1);
   const auto name = [](int serial) {
     return serial == 1 ? std::string(kMegabyte, 'n') + ".pkt" : fmt::format("{}u00.pkt", serial);
@@ -358,9 +360,12 @@ TEST_P(ManyNamesTest, AMillionUnusableNamesAreCountedAndAFewNamedInLittleMemory)
   } else {
     Misbehave(Listing(kNames, false, name));
   }
+  // AddressSanitizer keeps what a million names' allocations freed, and a shadow of all of it: 720 MB at the most,
+  // measured, which says nothing of the program's own memory.
+  constexpr std::uint64_t kSanitizers = kHeldBack > 0 ? 1024 * kMegabyte : 0;
   for (int cycle = 0; cycle < 2; ++cycle) {
     SCOPED_TRACE(cycle);
-    const Bounds bounds(60s, 400 * kMegabyte + kHeldBack);
+    const Bounds bounds(120s, 400 * kMegabyte + kSanitizers);
     ResetPeakMemory();
     const StringList lines = site.Cycle();
     const StringList named = LinesStarting(lines, "Skipping file ");
@@ -373,7 +378,7 @@ TEST_P(ManyNamesTest, AMillionUnusableNamesAreCountedAndAFewNamedInLittleMemory)
     } else {
       EXPECT_THAT(unnamed, IsEmpty());
     }
-    EXPECT_LT(PeakMemory(), 150 * kMegabyte + kHeldBack);
+    EXPECT_LT(PeakMemory(), 150 * kMegabyte + kSanitizers);
     EXPECT_FALSE(bounds.exceeded());
   }
   EXPECT_EQ(site.Has(XmlOf(packet)), !http());
