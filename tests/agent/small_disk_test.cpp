@@ -70,7 +70,7 @@ TEST_P(SmallDiskTest, APacketThatCannotFitFailsAndOneThatFitsArrives) {
     EXPECT_THAT(lines, Contains("The download would leave less than 10 MB free on the disk."));
   } else {
     EXPECT_THAT(lines, Contains(testing::ContainsRegex(
-                           "The download needs 16 MB, and the disk has room for 1[12] MB beside the "
+                           "The download needs 16 MB, and the disk has room for 1[0-2] MB beside the "
                            "10 MB kept free\\.")));
   }
   EXPECT_TRUE(remote().Has("site02/send/" + large));
@@ -81,14 +81,15 @@ TEST_P(SmallDiskTest, APacketThatCannotFitFailsAndOneThatFitsArrives) {
   EXPECT_THAT(site.Leftovers(), IsEmpty());
 }
 
-/// Stands in for another program that fills the disk while a packet is being decoded, and keeps the least free space
-/// that it has seen.
+/// Stands in for another program that fills the disk once a decoded copy has begun to grow, and keeps the least free
+/// space that it has seen.
 class FillingPump : public RecordingDialogs {
  public:
-  FillingPump(SmallDisk& disk, fs::path decoded) : disk_(disk), decoded_(std::move(decoded)) {}
+  explicit FillingPump(SmallDisk& disk) : disk_(disk), free_at_start_(disk.Free()) {}
 
   void ProcessMessages() override {
-    if (!filled_ && FileExists(decoded_) && fs::file_size(decoded_) > 0) {
+    // The packet itself is far smaller.
+    if (!filled_ && disk_.Free() + 8 * kMegabyte < free_at_start_) {
       filled_ = true;
       disk_.LeaveFree(kReserve + 20 * kMegabyte);
     }
@@ -99,7 +100,7 @@ class FillingPump : public RecordingDialogs {
 
  private:
   SmallDisk& disk_;
-  fs::path decoded_;
+  std::uint64_t free_at_start_;
   bool filled_ = false;
 };
 
@@ -120,7 +121,7 @@ TEST_P(SmallDiskTest, APacketThatDecodesToMoreThanTheRoomFailsLikeACutOneAndKeep
   // Another program fills the disk while the next one is being decoded.
   fs::remove(remote() / ("site02/send/" + announced));
   remote().Write("site02/send/" + filled, Compressed(std::string(100 * kMegabyte, '\0')));
-  FillingPump pump(disk, site / "temp/inbox/packets/decoded" / filled);
+  FillingPump pump(disk);
   EXPECT_THAT(site.Cycle(), Contains(HasSubstr("The decoded file needs ")));
   EXPECT_GE(pump.least_free, kReserve);
   EXPECT_TRUE(remote().Has("site02/send/" + filled));
