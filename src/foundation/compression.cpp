@@ -114,11 +114,14 @@ CompressResult TCompress::DecompressFile(const fs::path& input, const fs::path& 
   });
 }
 
-CompressResult TCompress::DecompressInto(const fs::path& input, File& output,
+CompressResult TCompress::DecompressInto(const fs::path& input, File& output, DownloadCeiling* ceiling,
                                          const std::function<void()>& on_progress) {
   return OutcomeOf([&] {
     File compressed(input, File::Mode::Read);
-    Decode(ReadAnnouncedSize(compressed), PiecesOf(compressed), [&](std::string_view piece) {
+    const std::uint32_t announced = ReadAnnouncedSize(compressed);
+    if (ceiling != nullptr) ceiling->Tell(announced);
+    Decode(announced, PiecesOf(compressed), [&](std::string_view piece) {
+      if (ceiling != nullptr) ceiling->Count(piece.size(), true);
       output.Write(piece);
       if (on_progress) on_progress();
     });

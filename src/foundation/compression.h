@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/net/download_ceiling.h"
 #include "platform/zlib_stream.h"
 
 namespace rvx {
@@ -36,9 +37,10 @@ class TCompress {
   static CompressResult CompressFile(const fs::path& input, const fs::path& output);
   /// When `input` is missing or has no size field, `output` keeps its content, or is created empty.
   static CompressResult DecompressFile(const fs::path& input, const fs::path& output);
-  /// Writes into a file of the caller's, such as that of an AtomicFile, and never more than the announced size.
+  /// Writes into a file of the caller's, such as that of an AtomicFile, and never more than the announced size, nor
+  /// more than `ceiling` lets in, if there is one: the announced size counts against it before the first byte.
   /// `on_progress` runs after each piece.
-  static CompressResult DecompressInto(const fs::path& input, File& output,
+  static CompressResult DecompressInto(const fs::path& input, File& output, DownloadCeiling* ceiling = nullptr,
                                        const std::function<void()>& on_progress = {});
 
   // The stream operations throw ECompressError.

@@ -166,6 +166,16 @@ TEST_P(DownloadTest, EachUnusableNameIsReportedOnceWhileTheProgramRunsAndCounted
                                    [&](const std::string& name) { remote().Write("site02/send/images/" + name, "x"); });
 }
 
+TEST_P(DownloadTest, AnUnusableNameOfMoreThanAHundredCharactersIsCutShort) {
+  const std::string whole = std::string(96, 'a') + ".pkt", longer = "b\x01" + std::string(95, 'b') + ".pkt";
+  for (const std::string& name : {whole, longer}) remote().Write("site02/send/images/" + name, "x");
+  EXPECT_THAT(LinesStarting(site.Cycle(), "Skipping file "),
+              ElementsAre("Skipping file " + whole +
+                              " - The name lacks \"$-$\", followed by an extension and two site "
+                              "numbers",
+                          StartsWith("Skipping file b?" + std::string(95, 'b') + ".pk... - ")));
+}
+
 TEST_P(DownloadTest, PacketsComeByPriorityOverFtpAndAsListedOverHttp) {
   const std::string plain = Offer(1), urgent = PacketName(2, 1, 2, "001");
   remote().Write("site02/send/" + urgent, Compressed("<a/>"));

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "agent/transfer/context.h"
 #include "exchange_fixture.h"
 #include "platform/net/download_ceiling.h"
 #include "support/misbehaviour.h"
@@ -316,8 +317,9 @@ TEST_P(MisbehavingListingTest, UnusableNamesAreForgottenOnceNoListingShowsThem) 
   const std::uint64_t held = HeapInUse();
   for (int cycle = 0; cycle < 10; ++cycle) {
     const StringList lines = site.Cycle();
-    EXPECT_THAT(LinesStarting(lines, "Skipping file "), SizeIs(20'000));
+    EXPECT_THAT(LinesStarting(lines, "Skipping file "), SizeIs(BadNames::kMostNamed));
     EXPECT_THAT(lines, Contains("Files skipped for their names: 20000"));
+    EXPECT_THAT(lines, Contains("Files skipped and not named: 19900"));
   }
   // Remembering every name that went by kept 3.5 MB more in each cycle.
   EXPECT_LT(HeapInUse(), held + 2 * kMegabyte);
@@ -355,6 +357,52 @@ TEST_P(MisbehavingListingTest, NamesThatAreNotThereCostABoundedNumberOfRequestsI
 
 INSTANTIATE_TEST_SUITE_P(Over, MisbehavingListingTest, testing::Values(Transport::Ftp),
                          testing::PrintToStringParamName());
+
+using ManyNamesTest = MisbehavingListingTest;
+
+/// A listing of about 14 MB: a million short names that cannot be used, the first of them a megabyte long. The web
+/// service's listing shows nothing else.
+TEST_P(ManyNamesTest, AMillionUnusableNamesAreCountedAndAFewNamedInLittleMemory) {
+  // What the program holds once it runs is not the listing's.
+  site.Cycle();
+  const std::string packet = Offer(1);
+  const auto name = [](int serial) {
+    return serial == 1 ? std::string(kMegabyte, 'n') + ".pkt" : fmt::format("{}u00.pkt", serial);
+  };
+  constexpr int kNames = 1'000'000;
+  if (http()) {
+    StringList names;
+    for (int serial = 1; serial <= kNames; ++serial) names.push_back(name(serial));
+    const std::string reply = fmt::format(R"({{"result":["{{\"files\":\"{}\"}}"]}})", Join(names, ","));
+    Misbehave({.listing_refusal = reply, .name_part = "~send~$.pkt"});
+  } else {
+    Misbehave(Listing(kNames, false, name));
+  }
+  // AddressSanitizer keeps what a million names' allocations freed, and a shadow of all of it: 720 MB at the most,
+  // measured, which says nothing of the program's own memory.
+  constexpr std::uint64_t kSanitizers = kHeldBack > 0 ? 1024 * kMegabyte : 0;
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    SCOPED_TRACE(cycle);
+    const Bounds bounds(120s, 400 * kMegabyte + kSanitizers);
+    ResetPeakMemory();
+    const StringList lines = site.Cycle();
+    const StringList named = LinesStarting(lines, "Skipping file ");
+    EXPECT_THAT(named, SizeIs(cycle == 0 ? BadNames::kMostNamed : 0));
+    EXPECT_THAT(named, Each(SizeIs(testing::Lt(300))));
+    EXPECT_THAT(lines, Contains("Files skipped for their names: 1000000"));
+    const StringList unnamed = LinesStarting(lines, "Files skipped and not named: ");
+    if (cycle == 0) {
+      EXPECT_THAT(unnamed, Contains("Files skipped and not named: 999900"));
+    } else {
+      EXPECT_THAT(unnamed, IsEmpty());
+    }
+    EXPECT_LT(PeakMemory(), 150 * kMegabyte + kSanitizers);
+    EXPECT_FALSE(bounds.exceeded());
+  }
+  EXPECT_EQ(site.Has(XmlOf(packet)), !http());
+}
+
+RVX_OVER_BOTH_TRANSPORTS(ManyNamesTest);
 
 }  // namespace
 }  // namespace rvx::test

@@ -2,23 +2,15 @@
 
 #include <gmock/gmock.h>
 
-#include <random>
 #include <string>
 
 #include "foundation/session.h"
 #include "platform/files.h"
 #include "support/errors.h"
+#include "support/random_bytes.h"
 #include "support/temp_folder.h"
 
 namespace rvx::test {
-
-/// The same bytes for the same size.
-inline std::string RandomBytes(std::size_t size) {
-  std::mt19937 random(size);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random());
-  return bytes;
-}
 
 /// A new session in an empty current folder, under the rules of the C locale.
 class SessionTest : public testing::Test {

@@ -76,6 +76,11 @@ AgentSite::AgentSite(int site_no, const SettingValues& settings, DatabaseServer&
   Prepare(settings);
 }
 
+AgentSite::AgentSite(int site_no, const SettingValues& settings, const fs::path& parent)
+    : site_(Engine::Sqlite, site_no, parent) {
+  Prepare(settings);
+}
+
 AgentSite::~AgentSite() {
   Restart();
   std::error_code ignored;

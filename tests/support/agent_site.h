@@ -71,6 +71,8 @@ class AgentSite {
  public:
   AgentSite(int site_no, const SettingValues& settings, Engine engine = Engine::Sqlite);
   AgentSite(int site_no, const SettingValues& settings, DatabaseServer& server);
+  /// On SQLite, with its folder in `parent`.
+  AgentSite(int site_no, const SettingValues& settings, const fs::path& parent);
   ~AgentSite();
 
   /// Makes the site's folder the current one and runs a cycle. Answers its lines.

@@ -64,6 +64,8 @@ struct Misbehaviour {
   bool announces_size = true;
   /// FTP: SIZE is answered.
   bool answers_size = true;
+  /// FTP: the size that SIZE and the reply that opens a download tell, in place of the file's.
+  std::optional<std::uint64_t> told_size;
   /// A listing is answered so, whatever the folder holds, when not empty: over FTP with this reply, over HTTP with
   /// this body.
   std::string listing_refusal;
@@ -74,7 +76,8 @@ struct Misbehaviour {
   /// FTP: names that a listing shows besides the files, asked for anew by each listing with its folder below
   /// "quarne" ("site02/send"). They are no files: each RETR or SIZE of one is answered 550.
   std::function<std::vector<std::string>(const std::string& folder)> phantoms;
-  /// FTP: only the data of the commands whose argument holds this misbehaves; all when empty.
+  /// FTP: only the data of the commands whose argument holds this misbehaves; all when empty. HTTP: only the listings
+  /// whose request path holds this are refused.
   std::string name_part;
   /// The FTP commands ("NLST", "RETR", "STOR") or web calls ("GetFiles", "DownloadFile", "UploadFile") whose data
   /// or status misbehaves; all when empty.

@@ -133,7 +133,7 @@ class ScriptedFtpServer::Session {
     const auto local = Local(path);
     if (!how.answers_size) return Reply("500 Unknown command.");
     if (!local || !files_.Has(*local)) return Reply("550 Could not get file size.");
-    return Reply(fmt::format("213 {}", fs::file_size(files_ / *local)));
+    return Reply(fmt::format("213 {}", how.told_size.value_or(fs::file_size(files_ / *local))));
   }
 
   bool Delete(const std::string& path, const Misbehaviour& how) {
@@ -163,7 +163,7 @@ class ScriptedFtpServer::Session {
     const auto local = Local(path);
     if (!local || !files_.Has(*local)) return Reply("550 Failed to open file.");
     const std::string bytes = files_.Read(*local);
-    const std::string size = how.announces_size ? fmt::format(" ({} bytes)", bytes.size()) : "";
+    const std::string size = how.announces_size ? fmt::format(" ({} bytes)", how.told_size.value_or(bytes.size())) : "";
     return SendData(fmt::format("150 Opening BINARY mode data connection for {}{}.", path, size), bytes, how, kFiller);
   }
 

@@ -66,7 +66,7 @@ class ScriptedWebServer::Session {
     if (!body) return;
     request->body = *body;
     if (call == "DelFile" && how.keeps_deleted) return Answer({.head = "HTTP/1.1 200 Reply\r\n"}, how);
-    if (call == "GetFiles" && !how.listing_refusal.empty()) {
+    if (call == "GetFiles" && !how.listing_refusal.empty() && Contains(words.at(1), how.name_part)) {
       return Answer({.head = "HTTP/1.1 200 Reply\r\n", .body = how.listing_refusal}, how);
     }
     if (call == "UploadFile" && !how.upload_answer.empty()) {

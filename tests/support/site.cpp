@@ -35,6 +35,11 @@ Kind KindOf(Engine engine) {
 
 Site::Site(Engine engine, int site_no) : database_(engine, folder_.path()), site_no_(site_no) { Prepare(); }
 
+Site::Site(Engine engine, int site_no, const fs::path& parent)
+    : folder_(parent), database_(engine, folder_.path()), site_no_(site_no) {
+  Prepare();
+}
+
 Site::Site(DatabaseServer& server, int site_no) : database_(server), site_no_(site_no) { Prepare(); }
 
 void Site::Prepare() {

@@ -24,6 +24,8 @@ class Site {
 
   /// With Odbc it is of the kind "access", which only a Client can reach, and no other process.
   explicit Site(Engine engine, int site_no = 1);
+  /// Its folder, and so an SQLite database, lie in `parent`.
+  Site(Engine engine, int site_no, const fs::path& parent);
   explicit Site(DatabaseServer& server, int site_no = 1);
 
   const fs::path& folder() const { return folder_.path(); }

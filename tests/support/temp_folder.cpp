@@ -10,8 +10,10 @@ namespace rvx::test {
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder() {
-  std::string pattern = fs::temp_directory_path() / "rvx-test-XXXXXX";
+TempFolder::TempFolder() : TempFolder(fs::temp_directory_path()) {}
+
+TempFolder::TempFolder(const fs::path& parent) {
+  std::string pattern = parent / "rvx-test-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw EOSError("Cannot create " + pattern, errno);
   path_ = pattern;
 }

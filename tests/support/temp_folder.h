@@ -8,6 +8,8 @@ namespace rvx::test {
 class TempFolder {
  public:
   TempFolder();
+  /// In `parent` rather than in the system's temporary folder.
+  explicit TempFolder(const std::filesystem::path& parent);
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
   ~TempFolder();

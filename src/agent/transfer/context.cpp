@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/desktop.h"
 
@@ -21,14 +22,31 @@ void TransferContext::ReportPackets(std::string_view status, std::string_view st
   }
 }
 
+namespace {
+
+/// A name or a reason for a line of the trace: one from outside may be of any length, and must not be able to forge
+/// further lines.
+std::string Shown(std::string_view text) {
+  constexpr std::size_t kLongest = 100;
+  std::string shown = CharCount(text) > kLongest ? CopyChars(text, 1, kLongest) + "..." : std::string(text);
+  std::ranges::replace_if(
+      shown, [](unsigned char c) { return c < ' ' || c == 0x7F; }, '?');
+  return shown;
+}
+
+}  // namespace
+
 void BadNames::Report(const std::string& name, const std::string& reason) {
   ++count_;
   if (!context_.memory.FirstSight(folder_, name)) return;
-  // A name from outside must not be able to forge lines of the trace.
-  std::string line = fmt::format("Skipping file {} - {}", name, reason);
-  std::ranges::replace_if(
-      line, [](unsigned char c) { return c < ' ' || c == 0x7F; }, '?');
-  context_.AddMsg(line);
+  const std::size_t key = std::hash<std::string>{}(name);
+  if (named_.contains(key)) return;
+  if (named_.size() >= kMostNamed) {
+    ++unnamed_;
+    return;
+  }
+  named_.insert(key);
+  context_.AddMsg(fmt::format("Skipping file {} - {}", Shown(name), Shown(reason)));
 }
 
 PacketList BadNames::NewPacketList() {
@@ -37,6 +55,7 @@ PacketList BadNames::NewPacketList() {
 
 void BadNames::Finish() {
   if (count_ > 0) context_.AddMsg(fmt::format("Files skipped for their names: {}", count_));
+  if (unnamed_ > 0) context_.AddMsg(fmt::format("Files skipped and not named: {}", unnamed_));
   context_.memory.ForgetUnseenBadNames(folder_);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -36,10 +37,13 @@ struct TransferContext {
 };
 
 /// The names of one run of one kind that cannot be used, and the files of which are left where they are. Each name is
-/// reported once while a listing shows it, so that a folder full of them cannot flood the trace, and each run says in
-/// one line how many there were.
+/// reported once while a listing shows it, shortened, and a run reports at most kMostNamed new ones, so that a folder
+/// full of them cannot flood the trace. Each run says in one line how many there were, and in another how many new
+/// ones it did not name.
 class BadNames {
  public:
+  static constexpr std::size_t kMostNamed = 100;
+
   /// `folder` tells the kind's files from those of the other kinds. The context must outlive it.
   BadNames(const TransferContext& context, std::string folder) : context_(context), folder_(std::move(folder)) {}
 
@@ -54,6 +58,9 @@ class BadNames {
   const TransferContext& context_;
   std::string folder_;
   std::size_t count_ = 0;
+  /// The hashes of the names reported in this run, which a listing may show twice.
+  std::set<std::size_t> named_;
+  std::size_t unnamed_ = 0;
 };
 
 /// How a file fared that was to be moved.

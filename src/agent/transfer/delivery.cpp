@@ -134,7 +134,10 @@ void Delivery::ReportKnown(const std::string& name, const Arrival& earlier) cons
 void Delivery::Decode(const IncomingFile& file) const {
   if (kind_.verbose) context_.AddMsg("Decoding file " + file.name);
   File decoded(inbox_.Decoded(file.name), File::Mode::Create);
-  const CompressResult result = TCompress::DecompressInto(inbox_.Fetched(file.name), decoded, StayResponsive());
+  // On the disk of the fetched file, which already counts.
+  DownloadCeiling ceiling(decoded, "decoded file");
+  const CompressResult result =
+      TCompress::DecompressInto(inbox_.Fetched(file.name), decoded, &ceiling, StayResponsive());
   // An attachment may be an empty file, but a document may not.
   const bool usable = result && (decoded.Size() > 0 || kind_.content == Content::Attachment);
   // A packet is kept in any case, for whoever has to find out what is wrong with it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -10,15 +11,18 @@ namespace rvx {
 
 bool TransferMemory::FirstSight(const std::string& folder, const std::string& name) {
   Folder& memory = folders_[folder];
-  const auto [entry, added] = memory.bad_names.try_emplace(name, memory.run);
-  entry->second = memory.run;
-  return added;
+  const std::uint64_t key = std::hash<std::string>{}(name);
+  memory.bad_names_met.push_back(key);
+  return !std::ranges::binary_search(memory.bad_names, key);
 }
 
 void TransferMemory::ForgetUnseenBadNames(const std::string& folder) {
   Folder& memory = folders_[folder];
-  std::erase_if(memory.bad_names, [&](const auto& entry) { return entry.second != memory.run; });
-  ++memory.run;
+  std::vector<std::uint64_t>& met = memory.bad_names_met;
+  std::ranges::sort(met);
+  met.erase(std::ranges::unique(met).begin(), met.end());
+  met.shrink_to_fit();
+  memory.bad_names = std::exchange(met, {});
 }
 
 void TransferMemory::PutFailuresLast(const std::string& folder, StringList& names, std::size_t room) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/strings.h"
 
@@ -14,8 +15,8 @@ namespace rvx {
 /// listing shows.
 class TransferMemory {
  public:
-  /// True the first time that the name is met among the files of `folder` that cannot be used, and again once a run
-  /// has gone by without it (see ForgetUnseenBadNames).
+  /// True unless the latest finished run of `folder` met the name among the files that cannot be used: so a name is
+  /// news while listings show it, and again once a run has gone by without it (see ForgetUnseenBadNames).
   bool FirstSight(const std::string& folder, const std::string& name);
   /// Once a run of `folder` has met all its names: forgets the unusable ones that it did not meet, since its listing no
   /// longer shows them.
@@ -32,9 +33,11 @@ class TransferMemory {
 
  private:
   struct Folder {
-    /// The run that last met each unusable name.
-    std::map<std::string, std::uint64_t> bad_names;
-    std::uint64_t run = 0;
+    /// The unusable names that the latest finished run met, by their hashes, sorted: a listing of millions of them
+    /// costs a few bytes each. A name whose hash is another's is taken for it, and only goes unreported.
+    std::vector<std::uint64_t> bad_names;
+    /// Those that the run at work has met so far.
+    std::vector<std::uint64_t> bad_names_met;
     /// When each file failed last, in the order of `clock_`.
     std::map<std::string, std::uint64_t> failures;
     /// The latest run gave a place to a file that had failed.

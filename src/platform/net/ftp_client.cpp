@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/net/curl_session.h"
@@ -55,7 +56,10 @@ std::string FailureText(const CurlSession& session, CURLcode result) {
 }
 
 /// By the answer to SIZE or by the reply that opens the transfer.
-bool SizeTold(const CurlSession& session) { return session.Info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T) >= 0; }
+std::optional<std::uint64_t> ToldSize(const CurlSession& session) {
+  const auto size = session.Info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
+  return size >= 0 ? std::optional<std::uint64_t>(size) : std::nullopt;
+}
 
 /// Seconds, for libcurl's own wait for each reply, which would otherwise end the wait for the last one of an upload
 /// after a minute. Our stall time-out comes first; 0 keeps libcurl's.
@@ -106,8 +110,12 @@ void FtpClient::Put(File& source, const std::string& path) {
 
 void FtpClient::Get(const std::string& path, File& target) {
   DownloadCeiling ceiling(target);
+  bool first = true;
   Perform({.path = path, .sink = [&](std::string_view bytes) {
-             ceiling.Count(bytes.size(), SizeTold(*session_));
+             const std::optional<std::uint64_t> told = ToldSize(*session_);
+             // A file that cannot fit fails before its first byte.
+             if (std::exchange(first, false) && told) ceiling.Tell(*told);
+             ceiling.Count(bytes.size(), told.has_value());
              target.Write(bytes);
            }});
 }

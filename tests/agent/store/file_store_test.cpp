@@ -7,29 +7,23 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <random>
 
 #include "agent/store/ftp_store.h"
 #include "agent/store/http_store.h"
 #include "support/child_process.h"
 #include "support/errors.h"
 #include "support/ftp_server.h"
+#include "support/random_bytes.h"
 #include "support/web_server.h"
 
 namespace rvx {
 namespace {
 
+using test::RandomBytes;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
 
 enum class Kind { PassiveFtp, ActiveFtp, Http, Https };
-
-std::string RandomBytes(std::size_t size) {
-  std::mt19937 random(size);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random());
-  return bytes;
-}
 
 class AnyStore : public testing::TestWithParam<Kind> {
  protected:

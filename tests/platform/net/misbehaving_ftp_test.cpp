@@ -6,6 +6,7 @@
 #include "platform/net/ftp_client.h"
 #include "support/errors.h"
 #include "support/scripted_ftp_server.h"
+#include "support/small_disk.h"
 #include "support/temp_folder.h"
 
 namespace rvx {
@@ -148,6 +149,21 @@ TEST_P(MisbehavingFtpTest, AFileOfUnknownSizeThatNeverEndsStopsAtTheCeiling) {
   EXPECT_LT(test::PeakMemory(), 100 * test::kMegabyte + test::kHeldBack);
   EXPECT_FALSE(bounds.exceeded());
   EXPECT_GE(bounds.peak_disk(), DownloadCeiling::kLongestUnsized / 2);
+
+  server.Behave();
+  EXPECT_EQ(Fetch(client), "whole");
+}
+
+/// A told size lets the file past the cap on those whose size is not told, but not past the room on the disk.
+TEST_P(MisbehavingFtpTest, AFileWhoseToldSizeCannotFitFailsBeforeItsFirstByte) {
+  server.files().Write(kFile, "whole");
+  server.Misbehave({.sending = Sending::Endless, .told_size = 1'000'000'000'000, .only = {"RETR"}});
+  const test::SmallDisk disk(100 * test::kMegabyte);
+  FtpClient client = Client(30s);
+  File target(disk / "fetched", File::Mode::Create);
+  EXPECT_THAT(ErrorOf([&] { client.Get(kPath, target); }),
+              HasSubstr("The download needs 953674 MB, and the disk has room for"));
+  EXPECT_EQ(target.Size(), 0);
 
   server.Behave();
   EXPECT_EQ(Fetch(client), "whole");
