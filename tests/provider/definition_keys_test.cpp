@@ -156,11 +156,14 @@ TEST_P(DefinitionKeys, ACopyThatCannotBeRefilledIsLoggedAndTheReadGoesOn) {
   EXPECT_THAT(Log(), HasSubstr("\\uQrprovider\\GetStructure - write file"));
 }
 
-/// Saves the definition "list" with its own text each time the parent asks, and answers when the save is over.
-[[noreturn]] void SaveOnRequest(const Site& site, int id, int requests, int answers) {
+using SaveStep = std::function<void(TQrProvider& provider, int id, int round)>;
+
+/// Runs `save` each time the parent asks, and answers when it is over.
+[[noreturn]] void SaveOnRequest(const Site& site, int id, int requests, int answers, const SaveStep& save) {
   try {
     Client client(site);
     client.gf.AppName = "app";
+    client.gf.exeverno = "10.2.0.1";
     TQrProvider provider(client.dbm());
     if (id == 0) {
       // A slow disk: the other save can commit and write its copy while this one is still writing its own.
@@ -171,7 +174,7 @@ TEST_P(DefinitionKeys, ACopyThatCannotBeRefilledIsLoggedAndTheReadGoesOn) {
     char round = 0;
     while (read(requests, &round, 1) == 1) {
       try {
-        provider.SetStructure("iviews", "list", "", Definition(fmt::format("{}:{}", id, int{round})), false);
+        save(provider, id, round);
       } catch (const Exception&) {
         // A save that loses to the other one leaves the rows as they were, and no copy.
       }
@@ -182,45 +185,93 @@ TEST_P(DefinitionKeys, ACopyThatCannotBeRefilledIsLoggedAndTheReadGoesOn) {
   _exit(0);
 }
 
-TEST_P(DefinitionKeys, TwoProcessesThatSaveAtOnceLeaveNoCopyUnlikeTheRows) {
+/// Two processes that save at once, on the parent's word.
+class TwoSavers {
+ public:
+  TwoSavers(const Site& site, const SaveStep& save) {
+    for (int id = 0; id < 2; ++id) {
+      Saver& saver = savers_[id];
+      if (pipe(saver.requests) != 0 || pipe(saver.answers) != 0) throw EOSError("pipe", errno);
+      saver.pid = fork();
+      if (saver.pid == 0) {
+        // A saver sees the end of its requests only once the parent alone can write them.
+        for (int own_or_earlier = 0; own_or_earlier <= id; ++own_or_earlier) {
+          close(savers_[own_or_earlier].requests[1]);
+          close(savers_[own_or_earlier].answers[0]);
+        }
+        SaveOnRequest(site, id, saver.requests[0], saver.answers[1], save);
+      }
+      close(saver.requests[0]);
+      close(saver.answers[1]);
+    }
+  }
+  TwoSavers(const TwoSavers&) = delete;
+  TwoSavers& operator=(const TwoSavers&) = delete;
+  ~TwoSavers() {
+    for (const Saver& saver : savers_) {
+      close(saver.requests[1]);
+      int status = 0;
+      waitpid(saver.pid, &status, 0);
+    }
+  }
+
+  /// Both save once; returns when both are done.
+  void Round(int round) {
+    const char byte = static_cast<char>(round % 100);
+    for (const Saver& saver : savers_) ASSERT_EQ(write(saver.requests[1], &byte, 1), 1);
+    for (const Saver& saver : savers_) {
+      char answer = 0;
+      ASSERT_EQ(read(saver.answers[0], &answer, 1), 1);
+    }
+  }
+
+ private:
   struct Saver {
     int requests[2], answers[2];
     pid_t pid;
   };
-  Saver savers[2];
-  for (int id = 0; id < 2; ++id) {
-    Saver& saver = savers[id];
-    ASSERT_EQ(pipe(saver.requests), 0);
-    ASSERT_EQ(pipe(saver.answers), 0);
-    saver.pid = fork();
-    if (saver.pid == 0) {
-      // A saver sees the end of its requests only once the parent alone can write them.
-      for (int own_or_earlier = 0; own_or_earlier <= id; ++own_or_earlier) {
-        close(savers[own_or_earlier].requests[1]);
-        close(savers[own_or_earlier].answers[0]);
-      }
-      SaveOnRequest(site, id, saver.requests[0], saver.answers[1]);
-    }
-    close(saver.requests[0]);
-    close(saver.answers[1]);
-  }
+  Saver savers_[2];
+};
+
+TEST_P(DefinitionKeys, TwoProcessesThatSaveAtOnceLeaveNoCopyUnlikeTheRows) {
+  TwoSavers savers(site, [](TQrProvider& saver, int id, int round) {
+    saver.SetStructure("iviews", "list", "", Definition(fmt::format("{}:{}", id, round)), false);
+  });
   int stale = 0;
   for (int round = 0; round < 150; ++round) {
-    const char byte = static_cast<char>(round % 100);
-    for (const Saver& saver : savers) ASSERT_EQ(write(saver.requests[1], &byte, 1), 1);
-    for (const Saver& saver : savers) {
-      char answer = 0;
-      ASSERT_EQ(read(saver.answers[0], &answer, 1), 1);
-    }
+    savers.Round(round);
     const XmlDocument copy = provider.state().cache.Load("list.iviews");
     if (copy && Body(copy) != Read("iviews", "list")) ++stale;
   }
-  for (const Saver& saver : savers) {
-    close(saver.requests[1]);
-    int status = 0;
-    waitpid(saver.pid, &status, 0);
-  }
   EXPECT_EQ(stale, 0);
+}
+
+TEST_P(DefinitionKeys, TwoProcessesThatSaveANewNameAtOnceStoreItOnce) {
+  TwoSavers savers(site, [](TQrProvider& saver, int id, int round) {
+    for (const char* table : {"iviews", "tstructs"})
+      saver.SetStructure(table, fmt::format("new{}", round), "", Definition(fmt::format("{}:{}", id, round)), false);
+  });
+  for (int round = 0; round < 40; ++round) savers.Round(round);
+  for (const std::string table : {"iviews", "tstructs"}) {
+    SCOPED_TRACE(table);
+    EXPECT_EQ(db.Rows("select name from " + table + " where blobno = 1 group by name having count(*) > 1"),
+              StringList{});
+    for (int round = 0; round < 40; ++round) EXPECT_THAT(Read(table, fmt::format("new{}", round)), HasSubstr(":"));
+  }
+}
+
+TEST_F(RecordedProvider, SqlServerLocksTheKeyOfADefinitionBeforeItsRowsAreReplaced) {
+  SetKind("ms sql");
+  database.Answer("sdt", MakeResult({{"sdt", ftDateTime}}, {{"2024-03-05 10:00:00"}}));
+  provider.SetStructure("iviews", "list", "", Definition("new"), false);
+  const StringList sql = database.Sql();
+  const auto first = [&](std::string_view part) {
+    return std::find_if(sql.begin(), sql.end(), [&](const std::string& text) { return Contains(text, part); }) -
+           sql.begin();
+  };
+  EXPECT_LT(first("BEGIN"), first("sp_getapplock @Resource = 'iviews:name=''list''', @LockMode = 'Exclusive'"));
+  EXPECT_LT(first("sp_getapplock"), first("delete from iviews"));
+  EXPECT_LT(first("delete from iviews"), first("COMMIT"));
 }
 
 }  // namespace
