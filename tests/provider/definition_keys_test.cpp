@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <functional>
 
 #include "foundation/compression.h"
@@ -103,7 +104,7 @@ TEST_P(DefinitionKeys, NamesThatDifferOnlyInCaseAreTwoDefinitions) {
       EXPECT_EQ(Read(table, "list"), "lower");
       EXPECT_EQ(Read(table, "SOLO"), "solo");
       EXPECT_EQ(ErrorOf([&] { Read(table, "LIST"); }),
-                table + " [LIST] is ambiguous: 2 definitions have that name in other cases");
+                table + " [LIST] is ambiguous: List, list match it without case");
     }
     provider.DeleteStrucutre(table, "list", "");
     EXPECT_EQ(Read(table, "List"), "upper");
@@ -154,6 +155,118 @@ TEST_P(DefinitionKeys, ACopyThatCannotBeRefilledIsLoggedAndTheReadGoesOn) {
     EXPECT_FALSE(FileExists(Copy("list." + table)));
   }
   EXPECT_THAT(Log(), HasSubstr("\\uQrprovider\\GetStructure - write file"));
+}
+
+TEST_P(DefinitionKeys, AReadWithoutAUserTakesOnlyWhatAllUsersShare) {
+  for (const std::string table : {"iviews", "tstructs"}) {
+    SCOPED_TRACE(table);
+    provider.SetStructure(table, "Stock", "", Definition("shared"), false);
+    provider.SetStructure(table, "stock", "", "ann", Definition("ann's"), false);
+    for (const bool run_mode : {false, true}) {
+      gf.RunMode = run_mode;
+      EXPECT_EQ(Read(table, "stock"), "shared");
+      EXPECT_EQ(Read(table, "STOCK"), "shared");
+      EXPECT_EQ(ReadFor(table, "stock", "ann"), "ann's");
+    }
+  }
+  // Rows stored with an empty user are shared as well.
+  db.Run(
+      "insert into lviews (name, username, blobno, props) values ('Old', '', 1, '<root><body>old</body></root>'),"
+      " ('old', 'bob', 1, '<root><body>bob''s</body></root>');");
+  EXPECT_EQ(Read("lviews", "old"), "old");
+}
+
+TEST_P(DefinitionKeys, AReadThatMeetsADeletionGivesTheDefinitionOrNone) {
+  for (const std::string table : {"iviews", "tstructs"}) {
+    SCOPED_TRACE(table);
+    provider.SetStructure(table, "list", "", Definition("stored"), false);
+    // The rows go as soon as anything is traced after the statement that found them.
+    bool deleted = false;
+    SetFileStepHook([&](FileStep step, const fs::path& path) {
+      if (deleted || step != FileStep::Create || path.filename() != "trace.txt") return;
+      const StringList lines = SplitLines(ReadFile(path));
+      if (lines.empty() || !lines.back().starts_with("select * from " + table)) return;
+      deleted = true;
+      db.Run("delete from " + table + ";");
+    });
+    const std::string read = ErrorOf([&] { EXPECT_EQ(Read(table, "list"), "stored"); });
+    SetFileStepHook({});
+    EXPECT_THAT(read, testing::AnyOf("(no error)", table + " [list] is not available..."));
+  }
+}
+
+TEST_P(DefinitionKeys, ASaveRemovesTheCopiesOfItsNameInACaseBeyondAscii) {
+  if (GetParam() == Engine::Sqlite) GTEST_SKIP() << "SQLite lowers ASCII letters only, so élan is another name there";
+  gf.RunMode = true;
+  const auto save = [&](const std::string& body) {
+    provider.SetStructure("iviews", "Élan", "", Definition(body), false);
+    provider.SetStructure("lviews", "Ärger", "", "ann", Definition(body), false);
+  };
+  save("old");
+  EXPECT_EQ(Read("iviews", "élan"), "old");
+  EXPECT_EQ(ReadFor("lviews", "ärger", "ann"), "old");
+  save("new");
+  EXPECT_EQ(Read("iviews", "élan"), "new");
+  EXPECT_EQ(ReadFor("lviews", "ärger", "ann"), "new");
+  provider.DeleteStrucutre("iviews", "Élan", "");
+  EXPECT_EQ(ErrorOf([&] { Read("iviews", "élan"); }), "iviews [élan] is not available...");
+}
+
+TEST_P(DefinitionKeys, ACopyServesOnlyTheNameThatItWasWrittenFor) {
+  gf.RunMode = true;
+  provider.SetStructure("iviews", "List", "", Definition("upper"), false);
+  provider.SetStructure("iviews", "list", "", Definition("lower"), false);
+  // What a folder that folds case makes of the two copies.
+  fs::copy_file(Copy("list.iviews"), Copy("List.iviews"), fs::copy_options::overwrite_existing);
+  EXPECT_EQ(Read("iviews", "List"), "upper");
+  EXPECT_FALSE(provider.state().readlocal);
+  EXPECT_EQ(Read("iviews", "List"), "upper");
+  EXPECT_TRUE(provider.state().readlocal);
+}
+
+/// A folder on a vfat file system, which folds the case of names as a Windows or CIFS share does. It is mounted
+/// through FUSE, which needs no module of the kernel's own.
+class FoldingFolder {
+ public:
+  explicit FoldingFolder(const fs::path& folder) : folder_(folder), image_(folder.string() + ".img") {
+    fs::create_directories(folder_);
+    WriteFile(image_, "");
+    fs::resize_file(image_, 16 << 20);
+    mounted_ = Run(fmt::format("mkfs.vfat '{}'", image_.string())) &&
+               Run(fmt::format("fusefat -o rw+ '{}' '{}'", image_.string(), folder_.string()));
+  }
+  FoldingFolder(const FoldingFolder&) = delete;
+  FoldingFolder& operator=(const FoldingFolder&) = delete;
+  ~FoldingFolder() {
+    if (mounted_) Run(fmt::format("fusermount -u '{}'", folder_.string()));
+  }
+
+  bool mounted() const { return mounted_; }
+
+ private:
+  static bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+  fs::path folder_, image_;
+  bool mounted_ = false;
+};
+
+TEST_P(DefinitionKeys, OnAFolderThatFoldsCaseEachNameKeepsItsOwnDefinition) {
+  const FoldingFolder folding(Copy("").parent_path());
+  if (!folding.mounted()) GTEST_SKIP() << "No vfat file system can be mounted here";
+  WriteFile(Copy("Probe"), "");
+  ASSERT_TRUE(FileExists(Copy("PROBE"))) << "The folder keeps the case of names apart";
+  DeleteFile(Copy("Probe"));
+  gf.RunMode = true;
+  for (const char* name : {"List", "list"}) {
+    provider.SetStructure("iviews", name, "", Definition(name), false);
+    provider.SetStructure("lviews", name, "", "ann", Definition(name), false);
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string name : {"List", "list"}) {
+      EXPECT_EQ(Read("iviews", name), name);
+      EXPECT_EQ(ReadFor("lviews", name, "ann"), name);
+    }
+  }
 }
 
 using SaveStep = std::function<void(TQrProvider& provider, int id, int round)>;
@@ -240,6 +353,25 @@ TEST_P(DefinitionKeys, TwoProcessesThatSaveAtOnceLeaveNoCopyUnlikeTheRows) {
   int stale = 0;
   for (int round = 0; round < 150; ++round) {
     savers.Round(round);
+    const XmlDocument copy = provider.state().cache.Load("list.iviews");
+    if (copy && Body(copy) != Read("iviews", "list")) ++stale;
+  }
+  EXPECT_EQ(stale, 0);
+}
+
+TEST_P(DefinitionKeys, AReadBesideASaveLeavesNoCopyUnlikeTheRows) {
+  provider.SetStructure("iviews", "list", "", Definition("first"), false);
+  // The slow disk is the reader's, which may then write its copy after the save has removed the others.
+  TwoSavers processes(site, [](TQrProvider& process, int id, int round) {
+    if (id == 0) {
+      process.GetStructure("iviews", "list", "", "");
+    } else {
+      process.SetStructure("iviews", "list", "", Definition(fmt::format("{}", round)), false);
+    }
+  });
+  int stale = 0;
+  for (int round = 0; round < 150; ++round) {
+    processes.Round(round);
     const XmlDocument copy = provider.state().cache.Load("list.iviews");
     if (copy && Body(copy) != Read("iviews", "list")) ++stale;
   }
