@@ -18,7 +18,7 @@ fs::path StructureCache::Folder() const { return LocalPath(gf_.StartPath + "Stru
 
 fs::path StructureCache::PathOf(std::string_view file) const { return Folder() / CheckedFileName(file); }
 
-XmlDocument StructureCache::Load(std::string_view file) const {
+XmlDocument StructureCache::Load(std::string_view file, std::string_view name) const {
   const fs::path path = PathOf(file);
   if (!FileExists(path)) return {};
   XmlDocument copy;
@@ -28,6 +28,7 @@ XmlDocument StructureCache::Load(std::string_view file) const {
     return {};
   }
   const XmlNode root = copy.Root();
+  if (!root.HasAttribute(kCopyName)) return root.Attribute("name") == name ? copy : XmlDocument();
   if (root.Attribute(kCopyName) != path.filename().string()) return {};
   root.RemoveAttribute(kCopyName);
   return copy;
@@ -51,8 +52,13 @@ void StructureCache::Store(std::string_view file, const XmlDocument& definition)
   root.SetAttribute(kCopyName, path.filename().string());
   const std::string text = definition.Xml();
   root.RemoveAttribute(kCopyName);
+  StoreCompressed(file, TCompress::CompressStream(text));
+}
+
+void StructureCache::StoreCompressed(std::string_view file, std::string_view compressed) const {
+  const fs::path path = PathOf(file);
   ForceDirectories(Folder());
-  WriteFileAtomically(path, TCompress::CompressStream(text));
+  WriteFileAtomically(path, compressed);
 }
 
 void StructureCache::WithCopiesLocked(std::string_view name, std::string_view kind,

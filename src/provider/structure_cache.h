@@ -21,8 +21,10 @@ class StructureCache {
   std::filesystem::path Folder() const;
   std::filesystem::path PathOf(std::string_view file) const;
 
-  /// No document when the copy is missing or damaged, or when it is another's under a name that the folder folds.
-  XmlDocument Load(std::string_view file) const;
+  /// The copy of the definition `name`. None when it is missing or damaged, or when it names another: a folder that
+  /// folds case serves the copy of `list` as `List`. A copy names itself by the attribute that Store gives it, or
+  /// else, as the compressed definitions of a table do, by its root's `name`.
+  XmlDocument Load(std::string_view file, std::string_view name) const;
   /// Deletes every copy of the definition `name` of `kind`, for any user or transaction, in whatever case its name
   /// is written, as the databases fold it: each may stand for rows of that definition. Throws when one stays.
   void RemoveAll(std::string_view name, std::string_view kind) const;
@@ -30,6 +32,8 @@ class StructureCache {
   void Remove(std::string_view file) const;
   /// Replaces the copy atomically, and creates a missing folder.
   void Store(std::string_view file, const XmlDocument& definition) const;
+  /// The same for a definition compressed as the copies are, whose root's `name` is that of its copy.
+  void StoreCompressed(std::string_view file, std::string_view compressed) const;
 
   /// Runs `work` while no other provider, in this process or another, writes or removes a copy of the definition
   /// `name` of `kind`, in any case, through WithCopiesLocked. Waits for them.

@@ -89,7 +89,7 @@ class StructureReader {
 
   XmlDocument FromCache() {
     const std::string file = state_.cache.PathOf(wanted_.CacheFile()).filename();
-    XmlDocument definition = wanted_.uname || state_.gf.RunMode ? state_.cache.Load(file) : XmlDocument();
+    XmlDocument definition = wanted_.uname || state_.gf.RunMode ? state_.cache.Load(file, wanted_.name) : XmlDocument();
     if (!definition) return definition;
     state_.readlocal = true;
     ClearUpdater(definition);
@@ -118,7 +118,11 @@ class StructureReader {
       state_.cache.WithCopiesLocked(wanted_.name, wanted_.sname, [&] {
         locked = true;
         definition = Prepared(read());
-        if (!IsNothing(definition)) state_.cache.Store(wanted_.CacheFile(), definition);
+        if (!compressed_copy_.empty()) {
+          state_.cache.StoreCompressed(wanted_.CacheFile(), compressed_copy_);
+        } else if (!IsNothing(definition)) {
+          state_.cache.Store(wanted_.CacheFile(), definition);
+        }
       });
     } catch (const Exception& failure) {
       if (locked && !definition) throw;
@@ -148,7 +152,7 @@ class StructureReader {
   }
 
   XmlDocument FromTable() {
-    const std::optional<Stored> stored = FindStored();
+    std::optional<Stored> stored = FindStored();
     if (!stored) {
       ClearPageHeader(provider_);
       state_.x->close();
@@ -217,9 +221,12 @@ class StructureReader {
     return IsBlank(text) ? BareRoot() : XmlDocument::Parse(TrimView(text));
   }
 
-  static XmlDocument Decompressed(std::string_view compressed) {
+  XmlDocument Decompressed(std::string& compressed) {
     if (compressed.empty()) return BareRoot();
-    return XmlDocument::Parse(TCompress::DecompressStream(compressed, /*utfdecode=*/true));
+    XmlDocument definition = XmlDocument::Parse(TCompress::DecompressStream(compressed, /*utfdecode=*/true));
+    // Saved under the name asked for, the stored text names itself and serves as the copy as it is.
+    if (definition.Root().Attribute("name") == wanted_.name) compressed_copy_ = std::move(compressed);
+    return definition;
   }
 
   std::vector<std::string_view> HeaderColumns() const {
@@ -275,6 +282,8 @@ class StructureReader {
   TQrProvider& provider_;
   ProviderState& state_;
   Wanted wanted_;
+  /// The table's compressed text of what was read, when it is the copy.
+  std::string compressed_copy_;
 };
 
 }  // namespace

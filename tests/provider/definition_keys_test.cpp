@@ -214,14 +214,20 @@ TEST_P(DefinitionKeys, ASaveRemovesTheCopiesOfItsNameInACaseBeyondAscii) {
 
 TEST_P(DefinitionKeys, ACopyServesOnlyTheNameThatItWasWrittenFor) {
   gf.RunMode = true;
-  provider.SetStructure("iviews", "List", "", Definition("upper"), false);
-  provider.SetStructure("iviews", "list", "", Definition("lower"), false);
-  // What a folder that folds case makes of the two copies.
-  fs::copy_file(Copy("list.iviews"), Copy("List.iviews"), fs::copy_options::overwrite_existing);
-  EXPECT_EQ(Read("iviews", "List"), "upper");
-  EXPECT_FALSE(provider.state().readlocal);
-  EXPECT_EQ(Read("iviews", "List"), "upper");
-  EXPECT_TRUE(provider.state().readlocal);
+  for (const std::string table : {"iviews", "tstructs"}) {
+    SCOPED_TRACE(table);
+    provider.SetStructure(table, "List", "", Definition("upper"), false);
+    provider.SetStructure(table, "list", "", Definition("lower"), false);
+    for (int round = 0; round < 2; ++round) {
+      // What a folder that folds case makes of the two copies; the second time, of the table's compressed text.
+      fs::copy_file(Copy("list." + table), Copy("List." + table), fs::copy_options::overwrite_existing);
+      EXPECT_EQ(Read(table, "List"), "upper");
+      EXPECT_FALSE(provider.state().readlocal);
+      EXPECT_EQ(Read(table, "List"), "upper");
+      EXPECT_TRUE(provider.state().readlocal);
+      EXPECT_EQ(Read(table, "list"), "lower");
+    }
+  }
 }
 
 /// A folder on a vfat file system, which folds the case of names as a Windows or CIFS share does. It is mounted
@@ -258,12 +264,13 @@ TEST_P(DefinitionKeys, OnAFolderThatFoldsCaseEachNameKeepsItsOwnDefinition) {
   DeleteFile(Copy("Probe"));
   gf.RunMode = true;
   for (const char* name : {"List", "list"}) {
-    provider.SetStructure("iviews", name, "", Definition(name), false);
+    for (const char* table : {"iviews", "tstructs"}) provider.SetStructure(table, name, "", Definition(name), false);
     provider.SetStructure("lviews", name, "", "ann", Definition(name), false);
   }
   for (int round = 0; round < 2; ++round) {
     for (const std::string name : {"List", "list"}) {
       EXPECT_EQ(Read("iviews", name), name);
+      EXPECT_EQ(Read("tstructs", name), name);
       EXPECT_EQ(ReadFor("lviews", name, "ann"), name);
     }
   }
@@ -353,7 +360,7 @@ TEST_P(DefinitionKeys, TwoProcessesThatSaveAtOnceLeaveNoCopyUnlikeTheRows) {
   int stale = 0;
   for (int round = 0; round < 150; ++round) {
     savers.Round(round);
-    const XmlDocument copy = provider.state().cache.Load("list.iviews");
+    const XmlDocument copy = provider.state().cache.Load("list.iviews", "list");
     if (copy && Body(copy) != Read("iviews", "list")) ++stale;
   }
   EXPECT_EQ(stale, 0);
@@ -372,7 +379,7 @@ TEST_P(DefinitionKeys, AReadBesideASaveLeavesNoCopyUnlikeTheRows) {
   int stale = 0;
   for (int round = 0; round < 150; ++round) {
     processes.Round(round);
-    const XmlDocument copy = provider.state().cache.Load("list.iviews");
+    const XmlDocument copy = provider.state().cache.Load("list.iviews", "list");
     if (copy && Body(copy) != Read("iviews", "list")) ++stale;
   }
   EXPECT_EQ(stale, 0);
