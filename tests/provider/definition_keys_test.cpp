@@ -180,17 +180,12 @@ TEST_P(DefinitionKeys, AReadThatMeetsADeletionGivesTheDefinitionOrNone) {
   for (const std::string table : {"iviews", "tstructs"}) {
     SCOPED_TRACE(table);
     provider.SetStructure(table, "list", "", Definition("stored"), false);
-    // The rows go as soon as anything is traced after the statement that found them.
-    bool deleted = false;
-    SetFileStepHook([&](FileStep step, const fs::path& path) {
-      if (deleted || step != FileStep::Create || path.filename() != "trace.txt") return;
-      const StringList lines = SplitLines(ReadFile(path));
-      if (lines.empty() || !lines.back().starts_with("select * from " + table)) return;
-      deleted = true;
-      db.Run("delete from " + table + ";");
-    });
-    const std::string read = ErrorOf([&] { EXPECT_EQ(Read(table, "list"), "stored"); });
-    SetFileStepHook({});
+    std::string read;
+    {
+      const DeletionAfterStatement deletion(db, gf.DoDebug.filename, "select * from " + table,
+                                            "delete from " + table + ";");
+      read = ErrorOf([&] { EXPECT_EQ(Read(table, "list"), "stored"); });
+    }
     EXPECT_THAT(read, testing::AnyOf("(no error)", table + " [list] is not available..."));
   }
 }

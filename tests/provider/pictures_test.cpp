@@ -54,6 +54,18 @@ TEST_P(Pictures, TheLibraryKeepsItsImageWhenAStoreFails) {
   EXPECT_THROW(provider.DownloadImage("../logo.png"), Exception);
 }
 
+TEST_P(Pictures, ADownloadThatMeetsADeletionGivesTheImageOrNone) {
+  WriteFile(InSite("images/logo.png"), Noise(1));
+  provider.SetImage("images", "logo.png");
+  DeleteFile(InSite("images/logo.png"));
+  std::string file;
+  {
+    const DeletionAfterStatement deletion(db, gf.DoDebug.filename, "select", "delete from images;");
+    file = provider.DownloadImage("logo.png");
+  }
+  EXPECT_TRUE(file.empty() || ReadFile(file) == Noise(1));
+}
+
 TEST_P(Pictures, ARecordHasOnePictureThatIsReplacedWholeOrNotAtAll) {
   Picture picture;
   for (const unsigned seed : {1, 2}) {

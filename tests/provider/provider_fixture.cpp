@@ -49,6 +49,21 @@ RecordedConnection::RecordedConnection() {
   database.statements.clear();
 }
 
+DeletionAfterStatement::DeletionAfterStatement(TestDatabase& db, const fs::path& trace, std::string statement,
+                                               std::string deletion) {
+  const std::size_t traced_before = SplitLines(TextOf(trace)).size();
+  SetFileStepHook([&db, trace, traced_before, statement = std::move(statement), deletion = std::move(deletion),
+                   done = false](FileStep step, const fs::path& path) mutable {
+    if (done || step != FileStep::Create || path != trace) return;
+    const StringList lines = SplitLines(ReadFile(path));
+    if (lines.size() <= traced_before || !lines.back().starts_with(statement)) return;
+    done = true;
+    db.Run(deletion);
+  });
+}
+
+DeletionAfterStatement::~DeletionAfterStatement() { SetFileStepHook({}); }
+
 XmlDocument Definition(const std::string& body) {
   XmlDocument definition = XmlDocument::WithRoot("root");
   definition.Root().AddChild("body", body);

@@ -61,6 +61,16 @@ class RecordedProvider : public testing::Test, protected RecordedConnection, pro
   void SetKind(const std::string& kind) { dbm.Connection->DbType = kind; }
 };
 
+/// Runs `deletion` once, as soon as anything is traced to `trace` after a statement that begins with `statement`: a
+/// deletion that commits between the statements of a read.
+class DeletionAfterStatement {
+ public:
+  DeletionAfterStatement(TestDatabase& db, const fs::path& trace, std::string statement, std::string deletion);
+  DeletionAfterStatement(const DeletionAfterStatement&) = delete;
+  DeletionAfterStatement& operator=(const DeletionAfterStatement&) = delete;
+  ~DeletionAfterStatement();
+};
+
 /// A definition whose root holds `body` as the text of its one element, and that text back.
 XmlDocument Definition(const std::string& body);
 std::string Body(const XmlDocument& definition);
