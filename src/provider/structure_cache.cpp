@@ -64,8 +64,10 @@ void StructureCache::StoreCompressed(std::string_view file, std::string_view com
 void StructureCache::WithCopiesLocked(std::string_view name, std::string_view kind,
                                       const std::function<void()>& work) const {
   // Beside the folder, which holds copies alone. The copies of one name in any case share their lock.
-  NameLocks locks(LocalPath(gf_.StartPath + "Structures/" + gf_.AppName + ".lock"));
-  const NameLocks::Lock lock = locks.WaitFor(FoldCase(name) + "." + FoldCase(kind));
+  const fs::path file = LocalPath(gf_.StartPath + "Structures/" + gf_.AppName + ".lock");
+  if (!locks_ || locks_->path() != file) locks_ = std::make_shared<NameLocks>(file);
+  const std::shared_ptr<NameLocks> locks = locks_;
+  const NameLocks::Lock lock = locks->WaitFor(FoldCase(name) + "." + FoldCase(kind));
   work();
 }
 

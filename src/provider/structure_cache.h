@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "platform/xml.h"
 
 namespace rvx {
 
+class NameLocks;
 class TGeneralFunctions;
 
 /// Compressed copies of definitions in Structures/<application>/, which several processes may share. A copy is
@@ -41,6 +43,8 @@ class StructureCache {
 
  private:
   const TGeneralFunctions& gf_;
+  /// The lock file of the folder, kept open between reads.
+  mutable std::shared_ptr<NameLocks> locks_;
 };
 
 }  // namespace rvx

@@ -200,9 +200,13 @@ TEST_P(DefinitionKeys, ASaveRemovesTheCopiesOfItsNameInACaseBeyondAscii) {
   save("old");
   EXPECT_EQ(Read("iviews", "élan"), "old");
   EXPECT_EQ(ReadFor("lviews", "ärger", "ann"), "old");
+  // Copies of other names, which the save must leave.
+  const StringList others = {"Elan.iviews", "élans.iviews", "élan.lviews", "arger.lviews.ann", "ärgern.lviews.ann"};
+  for (const std::string& file : others) WriteFile(Copy(file), "");
   save("new");
   EXPECT_EQ(Read("iviews", "élan"), "new");
   EXPECT_EQ(ReadFor("lviews", "ärger", "ann"), "new");
+  for (const std::string& file : others) EXPECT_TRUE(FileExists(Copy(file))) << file;
   provider.DeleteStrucutre("iviews", "Élan", "");
   EXPECT_EQ(ErrorOf([&] { Read("iviews", "élan"); }), "iviews [élan] is not available...");
 }
