@@ -101,6 +101,8 @@ class TDBManager {
   /// One statement for every matching row. An empty text writes nothing.
   void WriteCLOB(std::string_view Fieldnm, std::string_view Tablenm, std::string_view Whr, std::string_view FieldVal);
 
+  /// What a select reads the long text `fname` as, so that it reads as ReadMemo reads it: `fname` itself, or a cast.
+  std::string MemoColumn(std::string_view fname) const;
   // A file that is read into is replaced whole or not at all.
   void ReadMemo(std::string_view fname, std::string_view table, std::string_view where,
                 const std::filesystem::path& filename);

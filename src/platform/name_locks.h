@@ -30,6 +30,8 @@ class NameLocks {
   /// The file and its folder are created when first needed.
   explicit NameLocks(fs::path file) : path_(std::move(file)) {}
 
+  const fs::path& path() const { return path_; }
+
   /// Nothing when another NameLocks holds the name. Never waits. Throws EOSError when the file cannot be used.
   std::optional<Lock> TryLock(std::string_view name);
   /// Waits until no other NameLocks holds the name. Throws EOSError when the file cannot be used.

@@ -31,6 +31,9 @@ bool IsIdentifier(std::string_view text);
 /// Case changes touch the ASCII letters only, so byte positions stay valid.
 std::string LowerCase(std::string_view text);
 std::string UpperCase(std::string_view text);
+/// Every letter in lower case, as Unicode maps it one character to one, which is how databases compare names without
+/// case. A stray byte stays as it is.
+std::string FoldCase(std::string_view text);
 
 bool Contains(std::string_view text, std::string_view part);
 

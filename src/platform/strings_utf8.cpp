@@ -3,6 +3,9 @@
 
 #include "platform/strings.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 namespace rvx {
 namespace {
 
@@ -82,6 +85,23 @@ std::string EncodeUtf8(std::u32string_view characters) {
     while (following-- > 0) text += static_cast<char>(0x80 | (code >> 6 * following & 0x3F));
   }
   return text;
+}
+
+std::string FoldCase(std::string_view text) {
+  // Not the process's locale, which may know nothing beyond ASCII.
+  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  if (unicode == nullptr) return LowerCase(text);
+  std::string folded;
+  while (!text.empty()) {
+    const Character character = FirstCharacter(text);
+    if (character.code < 0x80 || character.size > 1) {
+      folded += EncodeUtf8(std::u32string(1, static_cast<char32_t>(towlower_l(character.code, unicode))));
+    } else {
+      folded += text.front();
+    }
+    text.remove_prefix(character.size);
+  }
+  return folded;
 }
 
 std::string_view WithoutByteOrderMark(std::string_view text) {

@@ -105,6 +105,11 @@ void XmlNode::SetAttribute(std::string_view name, std::string_view value) const 
   attribute.set_value(value.data(), value.size());
 }
 
+void XmlNode::RemoveAttribute(std::string_view name) const {
+  pugi::xml_node node(Writable());
+  node.remove_attribute(FindAttribute(node, name));
+}
+
 std::vector<XmlNode> XmlNode::Children() const {
   std::vector<XmlNode> children;
   for (const pugi::xml_node child : pugi::xml_node(node_)) {

@@ -41,6 +41,8 @@ class XmlNode {
   std::string Attribute(std::string_view name) const;
   std::vector<std::pair<std::string, std::string>> Attributes() const;
   void SetAttribute(std::string_view name, std::string_view value) const;
+  /// Nothing happens when the attribute is missing.
+  void RemoveAttribute(std::string_view name) const;
 
   /// The child elements, in order.
   std::vector<XmlNode> Children() const;

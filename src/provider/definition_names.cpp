@@ -3,7 +3,6 @@
 #include <fmt/core.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "provider/provider_state.h"
 
@@ -13,20 +12,6 @@ std::string ExactlyEquals(const ProviderState& state, std::string_view column, s
   // MariaDB's usual collations ignore case, so only a comparison of the bytes tells `List` from `list` there.
   const std::string_view binary = state.DbType() == "mysql" ? "binary " : "";
   return fmt::format("{}{}={}", binary, column, state.Literal(text));
-}
-
-StringList NamesWithoutCase(ProviderState& state, std::string_view table, std::string_view column,
-                            std::string_view name, std::string_view narrowed_by) {
-  // Not "distinct": a collation that ignores case would fold two names into one.
-  const std::unique_ptr<TXDS> rows = state.NewDataset();
-  rows->SetSqlText(fmt::format("select {} from {} where {}={}{}", column, table, state.Lower(column),
-                               state.LowerLiteral(name), narrowed_by));
-  StringList names;
-  for (rows->open(); !rows->eof(); rows->next()) {
-    std::string stored = rows->fieldbyname(column).AsString();
-    if (std::find(names.begin(), names.end(), stored) == names.end()) names.push_back(std::move(stored));
-  }
-  return names;
 }
 
 std::optional<std::string> NameToTake(const StringList& names, std::string_view name) {

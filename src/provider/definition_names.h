@@ -16,11 +16,6 @@ struct ProviderState;
 /// `column` holds `text` in exactly its case, also where the database compares text without case.
 std::string ExactlyEquals(const ProviderState& state, std::string_view column, std::string_view text);
 
-/// The names in `column` of `table` that match `name` without case, each once in its stored case. `narrowed_by` is
-/// appended to the condition.
-StringList NamesWithoutCase(ProviderState& state, std::string_view table, std::string_view column,
-                            std::string_view name, std::string_view narrowed_by = {});
-
 /// `name` when it is among `names`, else the only one of them. None when there is neither: several names that match
 /// without case, and none exactly, leave a read ambiguous.
 std::optional<std::string> NameToTake(const StringList& names, std::string_view name);

@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <optional>
+
 #include "data/db_manager.h"
 #include "foundation/environment.h"
 #include "platform/files.h"
@@ -39,6 +41,20 @@ LongValueRows NamedPictureRows(const ProviderState& state, const std::string& ta
   return rows;
 }
 
+/// The bytes of the library's image `name`; none when there is no such image. One statement finds the image and
+/// reads it, so that a deletion cannot come between the two.
+std::optional<std::string> LibraryImageBytes(ProviderState& state, const std::string& name) {
+  TXDS& rows = *state.x;
+  rows.SetSqlText("select img from images where name=" + state.Literal(name) + " order by blobno");
+  std::optional<std::string> bytes;
+  for (rows.open(); !rows.eof(); rows.next()) {
+    if (!bytes) bytes.emplace();
+    bytes->append(rows.ReadRaw("img"));
+  }
+  rows.close();
+  return bytes;
+}
+
 /// Loads each file of that name, whatever its extension, so that the last stays.
 void LoadAnyExtension(TQrProvider& provider, const fs::path& stem, TImage& image) {
   for (const FolderEntry& entry : ListFolder(stem.parent_path())) {
@@ -72,13 +88,9 @@ std::string TQrProvider::DownloadImage(const std::string& ImgName) {
     if (on_server.empty()) return "";
     DownLoadFile(on_server, state_->Folder("images") / name);
   } else {
-    const std::string where = "name=" + state_->Literal(name);
-    state_->x->SetSqlText("select * from images where " + where);
-    state_->x->open();
-    const bool found = !state_->x->isempty();
-    state_->x->close();
-    if (!found) return "";
-    dbm.ReadBlob("img", "images", where, state_->Folder("images") / name);
+    const std::optional<std::string> image = LibraryImageBytes(*state_, name);
+    if (!image) return "";
+    WriteFileAtomically(state_->Folder("images") / name, *image);
   }
   return state_->Folder("images") / name;
 }

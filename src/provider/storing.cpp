@@ -15,7 +15,36 @@ ScratchFile::ScratchFile(const ProviderState& state, std::string_view prefix, st
 
 ScratchFile::~ScratchFile() { TryDeleteFile(path); }
 
+namespace {
+
+/// How a kind of database makes a second writer of one key wait until the first has committed. Without it, where a
+/// deletion that finds nothing locks nothing, two writers of a new key would both insert it. MariaDB's gap locks and
+/// SQLite's single writer do as much already.
+struct KeyLock {
+  std::string_view kind;
+  std::string_view statement;
+};
+
+constexpr KeyLock kKeyLocks[] = {
+    {"postgre", "select pg_advisory_xact_lock(hashtext({0}), hashtext({1}))"},
+    // The resource holds at most 255 characters; keys that share them only wait for each other.
+    {"ms sql", "exec sp_getapplock @Resource = {2}, @LockMode = 'Exclusive', @LockOwner = 'Transaction'"},
+};
+
+/// Held until the transaction ends. Not through `q`, which reports what it executes as changes.
+void LockKey(ProviderState& state, const LongValueRows& rows) {
+  for (const KeyLock& lock : kKeyLocks) {
+    if (lock.kind != state.DbType()) continue;
+    const std::string resource = CopyChars(rows.table + ":" + rows.where, 1, 255);
+    state.dbm.Execute(fmt::format(fmt::runtime(lock.statement), state.Literal(rows.table), state.Literal(rows.where),
+                                  state.Literal(resource)));
+  }
+}
+
+}  // namespace
+
 void WriteFirstRow(ProviderState& state, const LongValueRows& rows, OldRow old_row) {
+  LockKey(state, rows);
   if (old_row == OldRow::Delete) {
     Execute(*state.q, fmt::format("delete from {} where {}", rows.table, rows.where));
   } else {

@@ -7,33 +7,52 @@
 #include "provider/checked_input.h"
 
 namespace rvx {
+namespace {
+
+/// The root attribute that names a copy.
+constexpr std::string_view kCopyName = "copyname";
+
+}  // namespace
 
 fs::path StructureCache::Folder() const { return LocalPath(gf_.StartPath + "Structures/" + gf_.AppName); }
 
 fs::path StructureCache::PathOf(std::string_view file) const { return Folder() / CheckedFileName(file); }
 
-XmlDocument StructureCache::Load(std::string_view file) const {
+XmlDocument StructureCache::Load(std::string_view file, std::string_view name) const {
   const fs::path path = PathOf(file);
   if (!FileExists(path)) return {};
+  XmlDocument copy;
   try {
-    return XmlDocument::Parse(TCompress::DecompressStream(ReadFile(path), /*utfdecode=*/true));
+    copy = XmlDocument::Parse(TCompress::DecompressStream(ReadFile(path), /*utfdecode=*/true));
   } catch (const Exception&) {
     return {};
   }
+  const XmlNode root = copy.Root();
+  if (!root.HasAttribute(kCopyName)) return root.Attribute("name") == name ? copy : XmlDocument();
+  if (root.Attribute(kCopyName) != path.filename().string()) return {};
+  root.RemoveAttribute(kCopyName);
+  return copy;
 }
 
 void StructureCache::RemoveAll(std::string_view name, std::string_view kind) const {
   const std::string file = std::string(name) + "." + std::string(kind);
   PathOf(file);
+  const std::string folded = FoldCase(file);
   for (const FolderEntry& entry : ListFolder(Folder())) {
-    if (SameText(entry.name, file) || StartsWithText(entry.name, file + ".")) DeleteFile(Folder() / entry.name);
+    const std::string entry_folded = FoldCase(entry.name);
+    if (entry_folded == folded || entry_folded.starts_with(folded + ".")) DeleteFile(Folder() / entry.name);
   }
 }
 
 void StructureCache::Remove(std::string_view file) const { DeleteFile(PathOf(file)); }
 
 void StructureCache::Store(std::string_view file, const XmlDocument& definition) const {
-  StoreCompressed(file, TCompress::CompressStream(definition.Xml()));
+  const fs::path path = PathOf(file);
+  const XmlNode root = definition.Root();
+  root.SetAttribute(kCopyName, path.filename().string());
+  const std::string text = definition.Xml();
+  root.RemoveAttribute(kCopyName);
+  StoreCompressed(file, TCompress::CompressStream(text));
 }
 
 void StructureCache::StoreCompressed(std::string_view file, std::string_view compressed) const {
@@ -45,8 +64,10 @@ void StructureCache::StoreCompressed(std::string_view file, std::string_view com
 void StructureCache::WithCopiesLocked(std::string_view name, std::string_view kind,
                                       const std::function<void()>& work) const {
   // Beside the folder, which holds copies alone. The copies of one name in any case share their lock.
-  NameLocks locks(LocalPath(gf_.StartPath + "Structures/" + gf_.AppName + ".lock"));
-  const NameLocks::Lock lock = locks.WaitFor(LowerCase(name) + "." + LowerCase(kind));
+  const fs::path file = LocalPath(gf_.StartPath + "Structures/" + gf_.AppName + ".lock");
+  if (!locks_ || locks_->path() != file) locks_ = std::make_shared<NameLocks>(file);
+  const std::shared_ptr<NameLocks> locks = locks_;
+  const NameLocks::Lock lock = locks->WaitFor(FoldCase(name) + "." + FoldCase(kind));
   work();
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <span>
@@ -16,7 +17,6 @@
 #include "provider/provider_state.h"
 #include "provider/remote/requests.h"
 #include "provider/remote/structures.h"
-#include "provider/storing.h"
 
 namespace rvx {
 namespace {
@@ -36,6 +36,18 @@ struct Wanted {
   std::string CacheFile() const {
     return name + "." + sname + (transid ? "." + *transid : "") + (uname ? "." + *uname : "");
   }
+};
+
+/// The values of a row's columns that a definition's header takes.
+using Header = std::vector<std::pair<std::string_view, std::string>>;
+
+/// One definition as a read found it.
+struct Stored {
+  std::string name;
+  /// From its first row.
+  Header header;
+  /// The joined rows of its text.
+  std::string value;
 };
 
 class StructureReader {
@@ -77,7 +89,7 @@ class StructureReader {
 
   XmlDocument FromCache() {
     const std::string file = state_.cache.PathOf(wanted_.CacheFile()).filename();
-    XmlDocument definition = wanted_.uname || state_.gf.RunMode ? state_.cache.Load(file) : XmlDocument();
+    XmlDocument definition = wanted_.uname || state_.gf.RunMode ? state_.cache.Load(file, wanted_.name) : XmlDocument();
     if (!definition) return definition;
     state_.readlocal = true;
     ClearUpdater(definition);
@@ -87,35 +99,42 @@ class StructureReader {
   }
 
   XmlDocument FromSource() {
-    XmlDocument definition = wanted_.name == "pageorder"           ? BuildPageOrder(state_)
-                             : state_.gf.structGetFrom == "folder" ? FromService()
-                                                                   : FromTable();
-    ClearUpdater(definition);
-    if (!IsNothing(definition) && !wanted_.IsStoredCompressed())
-      Refill([&] { state_.cache.Store(wanted_.CacheFile(), definition); });
+    return ReadAndCopy([this] {
+      return wanted_.name == "pageorder"           ? BuildPageOrder(state_)
+             : state_.gf.structGetFrom == "folder" ? FromService()
+                                                   : FromTable();
+    });
+  }
+
+  /// Runs `read` and writes a copy of what it gives under the lock of the definition's copies. A save commits its
+  /// rows before it removes the copies under that lock, so a copy of rows that it replaced goes with them. A copy
+  /// that cannot be written, or a lock that cannot be had, is logged and the read goes on.
+  XmlDocument ReadAndCopy(const std::function<XmlDocument()>& read) {
+    // Rows in the caller's open transaction may still be rolled back, and then a copy of them would be stale.
+    if (state_.dbm.InTransaction()) return Prepared(read());
+    XmlDocument definition;
+    bool locked = false;
+    try {
+      state_.cache.WithCopiesLocked(wanted_.name, wanted_.sname, [&] {
+        locked = true;
+        definition = Prepared(read());
+        if (!compressed_copy_.empty()) {
+          state_.cache.StoreCompressed(wanted_.CacheFile(), compressed_copy_);
+        } else if (!IsNothing(definition)) {
+          state_.cache.Store(wanted_.CacheFile(), definition);
+        }
+      });
+    } catch (const Exception& failure) {
+      if (locked && !definition) throw;
+      state_.LogFailure("GetStructure", failure.what());
+      if (!locked) definition = Prepared(read());
+    }
     return definition;
   }
 
-  /// Writes a copy of what was read, which stays only while the rows still hold it: a save may have come between.
-  /// The definition has been read, so a copy that cannot be written is logged and the read goes on.
-  void Refill(const std::function<void()>& store) {
-    // Rows in the caller's open transaction may still be rolled back, and then a copy of them would be stale.
-    if (state_.dbm.InTransaction()) return;
-    try {
-      state_.cache.WithCopiesLocked(wanted_.name, wanted_.sname, [&] {
-        store();
-        try {
-          if (!read_ || StoredValue(state_, "props", wanted_.sname, read_->where, read_->is_blob) == read_->value)
-            return;
-        } catch (const Exception&) {
-          state_.cache.Remove(wanted_.CacheFile());
-          throw;
-        }
-        state_.cache.Remove(wanted_.CacheFile());
-      });
-    } catch (const Exception& failure) {
-      state_.LogFailure("GetStructure", failure.what());
-    }
+  static XmlDocument Prepared(XmlDocument definition) {
+    ClearUpdater(definition);
+    return definition;
   }
 
   XmlDocument FromService() {
@@ -133,69 +152,114 @@ class StructureReader {
   }
 
   XmlDocument FromTable() {
-    const std::optional<std::string> where = FindRow();
-    if (!where) {
+    std::optional<Stored> stored = FindStored();
+    if (!stored) {
       ClearPageHeader(provider_);
       state_.x->close();
       if (wanted_.MustExist()) throw StructureNotAvailable(wanted_.sname, wanted_.name);
       return BareRoot();
     }
-    XmlDocument definition = wanted_.IsStoredCompressed() ? ReadCompressed(*where) : ReadText(*where);
-    CopyHeaderFromRow(definition);
+    XmlDocument definition = wanted_.IsStoredCompressed() ? Decompressed(stored->value) : Parsed(stored->value);
+    CopyHeader(definition, *stored);
     return definition;
   }
 
-  /// Opens the user's own definition, or else the one that all users share, and answers its condition.
-  std::optional<std::string> FindRow() {
-    // An empty user is stored as null, as the definition that all users share is, and must not take that one.
+  /// The user's own definition, or else the one that all users share.
+  std::optional<Stored> FindStored() {
     StringList narrowings = {""};
     if (wanted_.uname) narrowings = {"and username=" + state_.Literal(*wanted_.uname), "and username='all'"};
     if (wanted_.transid) narrowings.front() += " and " + state_.Equals("transid", *wanted_.transid, " =");
     for (const std::string& narrowed_by : narrowings) {
-      const StringList names = NamesWithoutCase(state_, wanted_.sname, "name", wanted_.name, narrowed_by);
-      const std::optional<std::string> name = NameToTake(names, wanted_.name);
-      if (!name && !names.empty()) {
-        throw Exception(fmt::format("{} [{}] is ambiguous: {} definitions have that name in other cases", wanted_.sname,
-                                    wanted_.name, names.size()));
-      }
-      if (!name) continue;
-      const std::string where = ExactlyEquals(state_, "name", *name) + narrowed_by;
-      state_.x->SetSqlText(fmt::format("select * from {} where {}", wanted_.sname, where));
-      state_.x->open();
-      if (!state_.x->isempty()) return where;
+      std::vector<Stored> found = Matching(narrowed_by);
+      if (!found.empty()) return Chosen(found);
     }
     return std::nullopt;
   }
 
-  XmlDocument ReadText(const std::string& where) {
-    const std::string& text = Remember(where, /*is_blob=*/false);
+  /// The definitions whose names match without case, each whole. One statement reads their names and their rows, so
+  /// that a deletion cannot come between the name and the text.
+  std::vector<Stored> Matching(const std::string& narrowed_by) {
+    const std::string text = state_.dbm.MemoColumn("props");
+    const bool cast = !wanted_.IsStoredCompressed() && text != "props";
+    TXDS& rows = *state_.x;
+    rows.SetSqlText(fmt::format("select *{} from {} where {}={}{} order by blobno",
+                                cast ? ", " + text + " as propstext" : "", wanted_.sname, state_.Lower("name"),
+                                state_.LowerLiteral(wanted_.name), narrowed_by));
+    std::vector<Stored> found;
+    for (rows.open(); !rows.eof(); rows.next()) {
+      // Without a user, only what all users share: a user's own definition is stored with their name.
+      if (!wanted_.uname && !IsShared(rows)) continue;
+      const std::string name = rows.fieldbyname("name").AsString();
+      auto definition =
+          std::find_if(found.begin(), found.end(), [&](const Stored& other) { return other.name == name; });
+      if (definition == found.end()) definition = found.insert(found.end(), Stored{name, HeaderOf(rows), ""});
+      definition->value += rows.ReadRaw(cast ? "propstext" : "props");
+    }
+    return found;
+  }
+
+  static bool IsShared(TXDS& row) {
+    const TXField* user = row.findfield("username");
+    return user == nullptr || user->AsString().empty();
+  }
+
+  /// The exact name, or else the only one. Throws when several match without case and none exactly.
+  Stored Chosen(std::vector<Stored>& found) const {
+    StringList names;
+    for (const Stored& definition : found) names.push_back(definition.name);
+    const std::optional<std::string> name = NameToTake(names, wanted_.name);
+    if (!name) {
+      std::sort(names.begin(), names.end());
+      throw Exception(fmt::format("{} [{}] is ambiguous: {} match it without case", wanted_.sname, wanted_.name,
+                                  Join(names, ", ")));
+    }
+    return std::move(
+        *std::find_if(found.begin(), found.end(), [&](const Stored& other) { return other.name == *name; }));
+  }
+
+  static XmlDocument Parsed(std::string_view text) {
     return IsBlank(text) ? BareRoot() : XmlDocument::Parse(TrimView(text));
   }
 
-  XmlDocument ReadCompressed(const std::string& where) {
-    const std::string& compressed = Remember(where, /*is_blob=*/true);
+  XmlDocument Decompressed(std::string& compressed) {
     if (compressed.empty()) return BareRoot();
     XmlDocument definition = XmlDocument::Parse(TCompress::DecompressStream(compressed, /*utfdecode=*/true));
-    Refill([&] { state_.cache.StoreCompressed(wanted_.CacheFile(), compressed); });
+    // Saved under the name asked for, the stored text names itself and serves as the copy as it is.
+    if (definition.Root().Attribute("name") == wanted_.name) compressed_copy_ = std::move(compressed);
     return definition;
   }
 
-  const std::string& Remember(const std::string& where, bool is_blob) {
-    read_ = {where, is_blob, StoredValue(state_, "props", wanted_.sname, where, is_blob)};
-    return read_->value;
+  std::vector<std::string_view> HeaderColumns() const {
+    if (!wanted_.IsPage()) return {"name", "caption"};
+    std::vector<std::string_view> columns;
+    for (const PageHeaderField& header : wanted_.PageHeader()) columns.push_back(header.column);
+    return columns;
   }
 
-  void CopyHeaderFromRow(const XmlDocument& definition) {
-    TXDS& row = *state_.x;
+  Header HeaderOf(TXDS& row) const {
+    Header header;
+    for (const std::string_view column : HeaderColumns()) {
+      if (TXField* field = row.findfield(column)) header.emplace_back(column, field->AsString());
+    }
+    return header;
+  }
+
+  /// A column that the table lacks reads as empty.
+  void CopyHeader(const XmlDocument& definition, const Stored& stored) {
+    const auto value = [&](std::string_view column) {
+      for (const auto& [name, text] : stored.header) {
+        if (name == column) return text;
+      }
+      return std::string();
+    };
     const XmlNode root = definition.Root();
     if (wanted_.IsPage()) {
-      for (const PageHeaderField& header : wanted_.PageHeader()) {
-        root.SetAttribute(header.attribute, provider_.*header.field = row.fieldbyname(header.column).AsString());
-      }
+      for (const PageHeaderField& header : wanted_.PageHeader())
+        root.SetAttribute(header.attribute, provider_.*header.field = value(header.column));
       return;
     }
-    provider_.GetStructName = row.fieldbyname("name").AsString();
-    provider_.GetStructCaption = row.findfield("caption") != nullptr ? row.fieldbyname("caption").AsString() : "";
+    provider_.GetStructName = value("name");
+    provider_.GetStructCaption = value("caption");
     root.SetAttribute("name", provider_.GetStructName);
     root.SetAttribute("caption", provider_.GetStructCaption);
   }
@@ -215,17 +279,11 @@ class StructureReader {
     if (!file.empty()) provider_.GetPrintTemplate("printprops", provider_.GetStructName, file);
   }
 
-  /// The rows that a definition was read from, as they were.
-  struct Source {
-    std::string where;
-    bool is_blob = false;
-    std::string value;
-  };
-
   TQrProvider& provider_;
   ProviderState& state_;
   Wanted wanted_;
-  std::optional<Source> read_;
+  /// The table's compressed text of what was read, when it is the copy.
+  std::string compressed_copy_;
 };
 
 }  // namespace

@@ -1,12 +1,9 @@
 // Which rows a save or a read of a definition takes, and which cached copies stand for them.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fmt/core.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cstdlib>
 #include <functional>
 
 #include "foundation/compression.h"
@@ -103,7 +100,7 @@ TEST_P(DefinitionKeys, NamesThatDifferOnlyInCaseAreTwoDefinitions) {
       EXPECT_EQ(Read(table, "list"), "lower");
       EXPECT_EQ(Read(table, "SOLO"), "solo");
       EXPECT_EQ(ErrorOf([&] { Read(table, "LIST"); }),
-                table + " [LIST] is ambiguous: 2 definitions have that name in other cases");
+                table + " [LIST] is ambiguous: List, list match it without case");
     }
     provider.DeleteStrucutre(table, "list", "");
     EXPECT_EQ(Read(table, "List"), "upper");
@@ -156,71 +153,182 @@ TEST_P(DefinitionKeys, ACopyThatCannotBeRefilledIsLoggedAndTheReadGoesOn) {
   EXPECT_THAT(Log(), HasSubstr("\\uQrprovider\\GetStructure - write file"));
 }
 
-/// Saves the definition "list" with its own text each time the parent asks, and answers when the save is over.
-[[noreturn]] void SaveOnRequest(const Site& site, int id, int requests, int answers) {
-  try {
-    Client client(site);
-    client.gf.AppName = "app";
-    TQrProvider provider(client.dbm());
-    if (id == 0) {
-      // A slow disk: the other save can commit and write its copy while this one is still writing its own.
-      SetFileStepHook([cache = client.gf.StartPath + "Structures/app"](FileStep step, const fs::path& path) {
-        if (step == FileStep::Create && path.parent_path() == cache) usleep(5'000);
-      });
+TEST_P(DefinitionKeys, AReadWithoutAUserTakesOnlyWhatAllUsersShare) {
+  for (const std::string table : {"iviews", "tstructs"}) {
+    SCOPED_TRACE(table);
+    provider.SetStructure(table, "Stock", "", Definition("shared"), false);
+    provider.SetStructure(table, "stock", "", "ann", Definition("ann's"), false);
+    for (const bool run_mode : {false, true}) {
+      gf.RunMode = run_mode;
+      EXPECT_EQ(Read(table, "stock"), "shared");
+      EXPECT_EQ(Read(table, "STOCK"), "shared");
+      EXPECT_EQ(ReadFor(table, "stock", "ann"), "ann's");
     }
-    char round = 0;
-    while (read(requests, &round, 1) == 1) {
-      try {
-        provider.SetStructure("iviews", "list", "", Definition(fmt::format("{}:{}", id, int{round})), false);
-      } catch (const Exception&) {
-        // A save that loses to the other one leaves the rows as they were, and no copy.
-      }
-      if (write(answers, &round, 1) != 1) break;
-    }
-  } catch (const Exception&) {
   }
-  _exit(0);
+  // Rows stored with an empty user are shared as well.
+  db.Run(
+      "insert into lviews (name, username, blobno, props) values ('Old', '', 1, '<root><body>old</body></root>'),"
+      " ('old', 'bob', 1, '<root><body>bob''s</body></root>');");
+  EXPECT_EQ(Read("lviews", "old"), "old");
+}
+
+TEST_P(DefinitionKeys, AReadThatMeetsADeletionGivesTheDefinitionOrNone) {
+  for (const std::string table : {"iviews", "tstructs"}) {
+    SCOPED_TRACE(table);
+    provider.SetStructure(table, "list", "", Definition("stored"), false);
+    std::string read;
+    {
+      const DeletionAfterStatement deletion(db, gf.DoDebug.filename, "select * from " + table,
+                                            "delete from " + table + ";");
+      read = ErrorOf([&] { EXPECT_EQ(Read(table, "list"), "stored"); });
+    }
+    EXPECT_THAT(read, testing::AnyOf("(no error)", table + " [list] is not available..."));
+  }
+}
+
+TEST_P(DefinitionKeys, ASaveRemovesTheCopiesOfItsNameInACaseBeyondAscii) {
+  if (GetParam() == Engine::Sqlite) GTEST_SKIP() << "SQLite lowers ASCII letters only, so élan is another name there";
+  gf.RunMode = true;
+  const auto save = [&](const std::string& body) {
+    provider.SetStructure("iviews", "Élan", "", Definition(body), false);
+    provider.SetStructure("lviews", "Ärger", "", "ann", Definition(body), false);
+  };
+  save("old");
+  EXPECT_EQ(Read("iviews", "élan"), "old");
+  EXPECT_EQ(ReadFor("lviews", "ärger", "ann"), "old");
+  // Copies of other names, which the save must leave.
+  const StringList others = {"Elan.iviews", "élans.iviews", "élan.lviews", "arger.lviews.ann", "ärgern.lviews.ann"};
+  for (const std::string& file : others) WriteFile(Copy(file), "");
+  save("new");
+  EXPECT_EQ(Read("iviews", "élan"), "new");
+  EXPECT_EQ(ReadFor("lviews", "ärger", "ann"), "new");
+  for (const std::string& file : others) EXPECT_TRUE(FileExists(Copy(file))) << file;
+  provider.DeleteStrucutre("iviews", "Élan", "");
+  EXPECT_EQ(ErrorOf([&] { Read("iviews", "élan"); }), "iviews [élan] is not available...");
+}
+
+TEST_P(DefinitionKeys, ACopyServesOnlyTheNameThatItWasWrittenFor) {
+  gf.RunMode = true;
+  for (const std::string table : {"iviews", "tstructs"}) {
+    SCOPED_TRACE(table);
+    provider.SetStructure(table, "List", "", Definition("upper"), false);
+    provider.SetStructure(table, "list", "", Definition("lower"), false);
+    for (int round = 0; round < 2; ++round) {
+      // What a folder that folds case makes of the two copies; the second time, of the table's compressed text.
+      fs::copy_file(Copy("list." + table), Copy("List." + table), fs::copy_options::overwrite_existing);
+      EXPECT_EQ(Read(table, "List"), "upper");
+      EXPECT_FALSE(provider.state().readlocal);
+      EXPECT_EQ(Read(table, "List"), "upper");
+      EXPECT_TRUE(provider.state().readlocal);
+      EXPECT_EQ(Read(table, "list"), "lower");
+    }
+  }
+}
+
+/// A folder on a vfat file system, which folds the case of names as a Windows or CIFS share does. It is mounted
+/// through FUSE, which needs no module of the kernel's own.
+class FoldingFolder {
+ public:
+  explicit FoldingFolder(const fs::path& folder) : folder_(folder), image_(folder.string() + ".img") {
+    fs::create_directories(folder_);
+    WriteFile(image_, "");
+    fs::resize_file(image_, 16 << 20);
+    mounted_ = Run(fmt::format("mkfs.vfat '{}'", image_.string())) &&
+               Run(fmt::format("fusefat -o rw+ '{}' '{}'", image_.string(), folder_.string()));
+  }
+  FoldingFolder(const FoldingFolder&) = delete;
+  FoldingFolder& operator=(const FoldingFolder&) = delete;
+  ~FoldingFolder() {
+    if (mounted_) Run(fmt::format("fusermount -u '{}'", folder_.string()));
+  }
+
+  bool mounted() const { return mounted_; }
+
+ private:
+  static bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+  fs::path folder_, image_;
+  bool mounted_ = false;
+};
+
+TEST_P(DefinitionKeys, OnAFolderThatFoldsCaseEachNameKeepsItsOwnDefinition) {
+  const FoldingFolder folding(Copy("").parent_path());
+  if (!folding.mounted()) GTEST_SKIP() << "No vfat file system can be mounted here";
+  WriteFile(Copy("Probe"), "");
+  ASSERT_TRUE(FileExists(Copy("PROBE"))) << "The folder keeps the case of names apart";
+  DeleteFile(Copy("Probe"));
+  gf.RunMode = true;
+  for (const char* name : {"List", "list"}) {
+    for (const char* table : {"iviews", "tstructs"}) provider.SetStructure(table, name, "", Definition(name), false);
+    provider.SetStructure("lviews", name, "", "ann", Definition(name), false);
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string name : {"List", "list"}) {
+      EXPECT_EQ(Read("iviews", name), name);
+      EXPECT_EQ(Read("tstructs", name), name);
+      EXPECT_EQ(ReadFor("lviews", name, "ann"), name);
+    }
+  }
 }
 
 TEST_P(DefinitionKeys, TwoProcessesThatSaveAtOnceLeaveNoCopyUnlikeTheRows) {
-  struct Saver {
-    int requests[2], answers[2];
-    pid_t pid;
-  };
-  Saver savers[2];
-  for (int id = 0; id < 2; ++id) {
-    Saver& saver = savers[id];
-    ASSERT_EQ(pipe(saver.requests), 0);
-    ASSERT_EQ(pipe(saver.answers), 0);
-    saver.pid = fork();
-    if (saver.pid == 0) {
-      // A saver sees the end of its requests only once the parent alone can write them.
-      for (int own_or_earlier = 0; own_or_earlier <= id; ++own_or_earlier) {
-        close(savers[own_or_earlier].requests[1]);
-        close(savers[own_or_earlier].answers[0]);
-      }
-      SaveOnRequest(site, id, saver.requests[0], saver.answers[1]);
-    }
-    close(saver.requests[0]);
-    close(saver.answers[1]);
-  }
+  TwoSavers savers(site, [](TQrProvider& saver, int id, int round) {
+    saver.SetStructure("iviews", "list", "", Definition(fmt::format("{}:{}", id, round)), false);
+  });
   int stale = 0;
   for (int round = 0; round < 150; ++round) {
-    const char byte = static_cast<char>(round % 100);
-    for (const Saver& saver : savers) ASSERT_EQ(write(saver.requests[1], &byte, 1), 1);
-    for (const Saver& saver : savers) {
-      char answer = 0;
-      ASSERT_EQ(read(saver.answers[0], &answer, 1), 1);
-    }
-    const XmlDocument copy = provider.state().cache.Load("list.iviews");
+    savers.Round(round);
+    const XmlDocument copy = provider.state().cache.Load("list.iviews", "list");
     if (copy && Body(copy) != Read("iviews", "list")) ++stale;
   }
-  for (const Saver& saver : savers) {
-    close(saver.requests[1]);
-    int status = 0;
-    waitpid(saver.pid, &status, 0);
+  EXPECT_EQ(stale, 0);
+}
+
+TEST_P(DefinitionKeys, AReadBesideASaveLeavesNoCopyUnlikeTheRows) {
+  provider.SetStructure("iviews", "list", "", Definition("first"), false);
+  // The slow disk is the reader's, which may then write its copy after the save has removed the others.
+  TwoSavers processes(site, [](TQrProvider& process, int id, int round) {
+    if (id == 0) {
+      process.GetStructure("iviews", "list", "", "");
+    } else {
+      process.SetStructure("iviews", "list", "", Definition(fmt::format("{}", round)), false);
+    }
+  });
+  int stale = 0;
+  for (int round = 0; round < 150; ++round) {
+    processes.Round(round);
+    const XmlDocument copy = provider.state().cache.Load("list.iviews", "list");
+    if (copy && Body(copy) != Read("iviews", "list")) ++stale;
   }
   EXPECT_EQ(stale, 0);
+}
+
+TEST_P(DefinitionKeys, TwoProcessesThatSaveANewNameAtOnceStoreItOnce) {
+  TwoSavers savers(site, [](TQrProvider& saver, int id, int round) {
+    for (const char* table : {"iviews", "tstructs"})
+      saver.SetStructure(table, fmt::format("new{}", round), "", Definition(fmt::format("{}:{}", id, round)), false);
+  });
+  for (int round = 0; round < 40; ++round) savers.Round(round);
+  for (const std::string table : {"iviews", "tstructs"}) {
+    SCOPED_TRACE(table);
+    EXPECT_EQ(db.Rows("select name from " + table + " where blobno = 1 group by name having count(*) > 1"),
+              StringList{});
+    for (int round = 0; round < 40; ++round) EXPECT_THAT(Read(table, fmt::format("new{}", round)), HasSubstr(":"));
+  }
+}
+
+TEST_F(RecordedProvider, SqlServerLocksTheKeyOfADefinitionBeforeItsRowsAreReplaced) {
+  SetKind("ms sql");
+  database.Answer("sdt", MakeResult({{"sdt", ftDateTime}}, {{"2024-03-05 10:00:00"}}));
+  provider.SetStructure("iviews", "list", "", Definition("new"), false);
+  const StringList sql = database.Sql();
+  const auto first = [&](std::string_view part) {
+    return std::find_if(sql.begin(), sql.end(), [&](const std::string& text) { return Contains(text, part); }) -
+           sql.begin();
+  };
+  EXPECT_LT(first("BEGIN"), first("sp_getapplock @Resource = 'iviews:name=''list''', @LockMode = 'Exclusive'"));
+  EXPECT_LT(first("sp_getapplock"), first("delete from iviews"));
+  EXPECT_LT(first("delete from iviews"), first("COMMIT"));
 }
 
 }  // namespace

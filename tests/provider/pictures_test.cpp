@@ -54,6 +54,28 @@ TEST_P(Pictures, TheLibraryKeepsItsImageWhenAStoreFails) {
   EXPECT_THROW(provider.DownloadImage("../logo.png"), Exception);
 }
 
+TEST_P(Pictures, TwoProcessesThatAttachANewFileAtOnceStoreItOnce) {
+  WriteFile(InSite("scan.pdf"), Noise(1, 40'000));
+  TwoSavers savers(site, [file = InSite("scan.pdf").string()](TQrProvider& saver, int /*id*/, int round) {
+    saver.SetAttachments("papers", std::to_string(round), file);
+  });
+  for (int round = 0; round < 40; ++round) savers.Round(round);
+  EXPECT_EQ(db.Rows("select recid from papers where blobno = 1 group by recid having count(*) > 1"), StringList{});
+  EXPECT_TRUE(ReadFile(provider.ViewAttachment("papers", "7", "scan.pdf")) == Noise(1, 40'000));
+}
+
+TEST_P(Pictures, ADownloadThatMeetsADeletionGivesTheImageOrNone) {
+  WriteFile(InSite("images/logo.png"), Noise(1));
+  provider.SetImage("images", "logo.png");
+  DeleteFile(InSite("images/logo.png"));
+  std::string file;
+  {
+    const DeletionAfterStatement deletion(db, gf.DoDebug.filename, "select", "delete from images;");
+    file = provider.DownloadImage("logo.png");
+  }
+  EXPECT_TRUE(file.empty() || ReadFile(file) == Noise(1));
+}
+
 TEST_P(Pictures, ARecordHasOnePictureThatIsReplacedWholeOrNotAtAll) {
   Picture picture;
   for (const unsigned seed : {1, 2}) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <gmock/gmock.h>
+#include <sys/types.h>
+
+#include <functional>
 
 #include "data/all_or_nothing.h"
 #include "provider/provider.h"
@@ -59,6 +62,39 @@ class RecordedProvider : public testing::Test, protected RecordedConnection, pro
   RecordedProvider() : ProviderSession(manager) {}
 
   void SetKind(const std::string& kind) { dbm.Connection->DbType = kind; }
+};
+
+/// Runs `deletion` once, as soon as anything is traced to `trace` after a statement that begins with `statement`: a
+/// deletion that commits between the statements of a read.
+class DeletionAfterStatement {
+ public:
+  DeletionAfterStatement(TestDatabase& db, const fs::path& trace, std::string statement, std::string deletion);
+  DeletionAfterStatement(const DeletionAfterStatement&) = delete;
+  DeletionAfterStatement& operator=(const DeletionAfterStatement&) = delete;
+  ~DeletionAfterStatement();
+};
+
+/// What each of TwoSavers runs on the parent's word: `id` is 0 or 1.
+using SaveStep = std::function<void(TQrProvider& provider, int id, int round)>;
+
+/// Two processes, each with a provider of the application "app" on `site`, that run `save` at once on the parent's
+/// word. The first has a slow disk for the copies of definitions. A save that throws has lost to the other one.
+class TwoSavers {
+ public:
+  TwoSavers(const Site& site, const SaveStep& save);
+  TwoSavers(const TwoSavers&) = delete;
+  TwoSavers& operator=(const TwoSavers&) = delete;
+  ~TwoSavers();
+
+  /// Both save once; returns when both are done.
+  void Round(int round);
+
+ private:
+  struct Saver {
+    int requests[2], answers[2];
+    pid_t pid;
+  };
+  Saver savers_[2];
 };
 
 /// A definition whose root holds `body` as the text of its one element, and that text back.

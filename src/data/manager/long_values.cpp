@@ -79,8 +79,9 @@ void Store(TDBManager& dbm, const Place& place, const std::vector<std::string_vi
 
 std::unique_ptr<TXDS> SelectChunks(TDBManager& dbm, const Place& place, bool cast_to_text = false) {
   auto rows = dbm.GetXDS();
-  const bool cast = cast_to_text && dbm.Connection->MsDBverno == "Above 2012";
-  const std::string column = cast ? fmt::format("cast({0} as text) as {0}", place.column) : std::string(place.column);
+  const std::string text = dbm.MemoColumn(place.column);
+  const std::string column =
+      cast_to_text && text != place.column ? fmt::format("{} as {}", text, place.column) : std::string(place.column);
   rows->SetSqlText(fmt::format("select {} from {} where {} order by blobno", column, place.table, place.where));
   return rows;
 }
@@ -126,6 +127,11 @@ void TDBManager::WriteBlob(std::string_view fname, std::string_view table, std::
 void TDBManager::WriteCLOB(std::string_view Fieldnm, std::string_view Tablenm, std::string_view Whr,
                            std::string_view FieldVal) {
   if (!FieldVal.empty()) GetXDS()->WriteStream(Fieldnm, Tablenm, Whr, FieldVal, false);
+}
+
+std::string TDBManager::MemoColumn(std::string_view fname) const {
+  if (Connection->MsDBverno == "Above 2012") return fmt::format("cast({} as text)", fname);
+  return std::string(fname);
 }
 
 void TDBManager::ReadMemo(std::string_view fname, std::string_view table, std::string_view where,

@@ -32,7 +32,7 @@ XmlDocument RemoteGetStructure(ProviderState& state, const std::string& sname, c
   state.readlocal = false;
   if (sname == "lviews") uname = state.gf.username;
   const std::string file = name + "." + sname + (uname.empty() ? "" : "." + uname);
-  if (XmlDocument cached = state.cache.Load(file)) {
+  if (XmlDocument cached = state.cache.Load(file, name)) {
     state.readlocal = true;
     return cached;
   }
