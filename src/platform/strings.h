@@ -31,8 +31,9 @@ bool IsIdentifier(std::string_view text);
 /// Case changes touch the ASCII letters only, so byte positions stay valid.
 std::string LowerCase(std::string_view text);
 std::string UpperCase(std::string_view text);
-/// Every letter in lower case, as Unicode maps it one character to one, which is how databases compare names without
-/// case. A stray byte stays as it is.
+/// The text with the case of every letter folded, of any script, one character at a time, which is how databases
+/// compare names without case: "JÜRGEN" and "jürgen" fold alike, and so do "σ" and "ς", but "SS" and "ß" do not.
+/// A stray byte stays as it is. On a system without the C.UTF-8 locale only ASCII letters are folded.
 std::string FoldCase(std::string_view text);
 
 bool Contains(std::string_view text, std::string_view part);
@@ -78,9 +79,5 @@ bool IsValidUtf8(std::string_view text);
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view characters);
 std::string_view WithoutByteOrderMark(std::string_view text);
-/// The text with the case of every letter folded, of any script, one character at a time: "JÜRGEN" and "jürgen" fold
-/// alike, but "SS" and "ß" do not. In a text that is not UTF-8, and on a system without the C.UTF-8 locale, only ASCII
-/// letters are folded.
-std::string FoldCase(std::string_view text);
 
 }  // namespace rvx

@@ -95,7 +95,9 @@ std::string FoldCase(std::string_view text) {
   while (!text.empty()) {
     const Character character = FirstCharacter(text);
     if (character.code < 0x80 || character.size > 1) {
-      folded += EncodeUtf8(std::u32string(1, static_cast<char32_t>(towlower_l(character.code, unicode))));
+      // Through the capital, so that the forms of one letter ("ς" and "σ") fold alike.
+      const wint_t lower = towlower_l(towupper_l(static_cast<wint_t>(character.code), unicode), unicode);
+      folded += EncodeUtf8(std::u32string(1, static_cast<char32_t>(lower)));
     } else {
       folded += text.front();
     }
@@ -107,17 +109,6 @@ std::string FoldCase(std::string_view text) {
 std::string_view WithoutByteOrderMark(std::string_view text) {
   constexpr std::string_view kMark = "\xEF\xBB\xBF";
   return text.starts_with(kMark) ? text.substr(kMark.size()) : text;
-}
-
-std::string FoldCase(std::string_view text) {
-  // Has the case of every letter, whatever locale the process runs in.
-  static const locale_t kLetters = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-  if (kLetters == locale_t{} || !IsValidUtf8(text)) return LowerCase(text);
-  std::u32string characters = DecodeUtf8(text);
-  for (char32_t& c : characters) {
-    c = static_cast<char32_t>(towlower_l(towupper_l(static_cast<wint_t>(c), kLetters), kLetters));
-  }
-  return EncodeUtf8(characters);
 }
 
 }  // namespace rvx

@@ -51,6 +51,7 @@ TEST(Strings, EachByteOfInvalidUtf8IsACharacter) {
 TEST(Strings, FoldingLowersCapitalsBeyondAscii) {
   EXPECT_EQ(FoldCase("Élan ÄRGER List ΣΟΦΙΑ Дом"), "élan ärger list σοφια дом");
   EXPECT_EQ(FoldCase("élan 😀 1_z"), "élan 😀 1_z");
+  EXPECT_EQ(FoldCase("ΣΟΦΊΑΣ"), FoldCase("σοφίας"));
   EXPECT_EQ(FoldCase("A\xC3"
                      "B\xE2\x82"
                      "C"),

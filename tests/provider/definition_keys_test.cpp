@@ -187,8 +187,13 @@ TEST_P(DefinitionKeys, AReadThatMeetsADeletionGivesTheDefinitionOrNone) {
 }
 
 TEST_P(DefinitionKeys, ASaveRemovesTheCopiesOfItsNameInACaseBeyondAscii) {
-  if (GetParam() == Engine::Sqlite) GTEST_SKIP() << "SQLite lowers ASCII letters only, so élan is another name there";
   gf.RunMode = true;
+  if (GetParam() == Engine::Sqlite) {
+    // SQLite lowers ASCII letters only, so élan is another name there.
+    provider.SetStructure("iviews", "Élan", "", Definition("old"), false);
+    EXPECT_EQ(ErrorOf([&] { Read("iviews", "élan"); }), "iviews [élan] is not available...");
+    return;
+  }
   const auto save = [&](const std::string& body) {
     provider.SetStructure("iviews", "Élan", "", Definition(body), false);
     provider.SetStructure("lviews", "Ärger", "", "ann", Definition(body), false);
@@ -253,7 +258,7 @@ class FoldingFolder {
 
 TEST_P(DefinitionKeys, OnAFolderThatFoldsCaseEachNameKeepsItsOwnDefinition) {
   const FoldingFolder folding(Copy("").parent_path());
-  if (!folding.mounted()) GTEST_SKIP() << "No vfat file system can be mounted here";
+  ASSERT_TRUE(folding.mounted()) << "No vfat file system could be mounted";
   WriteFile(Copy("Probe"), "");
   ASSERT_TRUE(FileExists(Copy("PROBE"))) << "The folder keeps the case of names apart";
   DeleteFile(Copy("Probe"));
