@@ -1,6 +1,7 @@
 #include "support/ftp_server.h"
 
 #include <fmt/core.h>
+#include <signal.h>
 
 #include <fstream>
 
@@ -38,6 +39,8 @@ FtpServer::FtpServer(const std::vector<std::string>& options) {
 FtpServer::~FtpServer() = default;
 
 void FtpServer::Stop() { process_.reset(); }
+
+void FtpServer::Freeze() { kill(-process_->pid(), SIGSTOP); }
 
 void FtpServer::Restart(const std::vector<std::string>& options) {
   Stop();

@@ -23,6 +23,9 @@ class FtpServer {
   void Stop();
   /// Starts it anew, on the same port and files.
   void Restart(const std::vector<std::string>& options = {});
+  /// Stops the server and its sessions where they stand, as a program that hangs: nothing is closed, and the kernel
+  /// still takes what their buffers hold.
+  void Freeze();
 
   const StoreFolder& files() const { return files_; }
   int port() const { return port_; }
