@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +42,7 @@ class FtpServer {
   TempFolder work_;
   int port_ = 0;
   std::unique_ptr<ChildProcess> process_;
+  std::vector<pid_t> frozen_;
 };
 
 }  // namespace rvx::test
