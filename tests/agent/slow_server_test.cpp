@@ -45,6 +45,17 @@ class SlowServerTest : public testing::TestWithParam<Transport> {
             {"xtype", std::string(xtype)}};
   }
 
+  /// `sender` queues the packet and sends it in one cycle, once.
+  void ExpectSentInOneCycle(AgentSite& sender, const std::string& name, const std::string& packet) const {
+    sender.Write("sendpkts/" + name, packet);
+    sender.database().Run("insert into sendpkts (pktdate, status) values ('" + Base(name) + "', 'new');");
+    const StringList lines = sender.Cycle();
+    EXPECT_THAT(LinesStarting(lines, "Error"), IsEmpty()) << Transcript(lines);
+    EXPECT_THAT(sender.Names("sendpkts"), IsEmpty());
+    EXPECT_THAT(sender.database().Rows("select status from sendpkts"), ElementsAre("sent"));
+    EXPECT_TRUE(remote().Read("site02/send/" + name) == packet);
+  }
+
   std::optional<FtpServer> ftp;
   ScriptedWebServer web;
 };
@@ -54,14 +65,7 @@ TEST_P(SlowServerTest, APacketThatTheServerReadsSlowlyIsSentOnceAndDeliveredOnce
   AgentSite receiver(2, Settings("receive"));
   const std::string name = PacketName(1, 1, 2), packet = LargePacket();
   ASSERT_GT(packet.size(), 100'000u);
-  sender.Write("sendpkts/" + name, packet);
-  sender.database().Run("insert into sendpkts (pktdate, status) values ('" + Base(name) + "', 'new');");
-
-  const StringList lines = sender.Cycle();
-  EXPECT_THAT(LinesStarting(lines, "Error"), IsEmpty()) << Transcript(lines);
-  EXPECT_THAT(sender.Names("sendpkts"), IsEmpty());
-  EXPECT_THAT(sender.database().Rows("select status from sendpkts"), ElementsAre("sent"));
-  EXPECT_TRUE(remote().Read("site02/send/" + name) == packet);
+  ExpectSentInOneCycle(sender, name, packet);
   EXPECT_EQ(web.Count("UploadFile"), http() ? 1 : 0);
 
   receiver.Cycle();
@@ -86,14 +90,7 @@ TEST_P(SlowFtpServerTest, APacketLargerThanTheServersBufferIsSentOnceAtOneKiloby
   AgentSite receiver(2, Settings("receive"));
   const std::string name = PacketName(1, 1, 2), packet = LargePacket(300'000);
   ASSERT_GT(packet.size(), 300'000u);
-  sender.Write("sendpkts/" + name, packet);
-  sender.database().Run("insert into sendpkts (pktdate, status) values ('" + Base(name) + "', 'new');");
-
-  const StringList lines = sender.Cycle();
-  EXPECT_THAT(LinesStarting(lines, "Error"), IsEmpty()) << Transcript(lines);
-  EXPECT_THAT(sender.Names("sendpkts"), IsEmpty());
-  EXPECT_THAT(sender.database().Rows("select status from sendpkts"), ElementsAre("sent"));
-  EXPECT_TRUE(remote().Read("site02/send/" + name) == packet);
+  ExpectSentInOneCycle(sender, name, packet);
 
   // The receiver's side of a slow server is tried with the smaller packet; here it would take as long again.
   ftp->Restart();
