@@ -1,8 +1,11 @@
 #include "support/ftp_server.h"
 
 #include <fmt/core.h>
+#include <signal.h>
 
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "support/child_process.h"
 
@@ -35,9 +38,23 @@ FtpServer::FtpServer(const std::vector<std::string>& options) {
   throw Exception("vsftpd does not start: " + ReadFile(work_ / "output"));
 }
 
-FtpServer::~FtpServer() = default;
+FtpServer::~FtpServer() { Stop(); }
 
-void FtpServer::Stop() { process_.reset(); }
+void FtpServer::Stop() {
+  for (const pid_t process : std::exchange(frozen_, {})) kill(process, SIGKILL);
+  process_.reset();
+}
+
+void FtpServer::Freeze() {
+  // The sessions lead groups of their own, so each is stopped by itself, its children first.
+  const std::function<void(pid_t)> stop = [&](pid_t process) {
+    std::ifstream children(fmt::format("/proc/{}/task/{}/children", process, process));
+    for (pid_t child = 0; children >> child;) stop(child);
+    kill(process, SIGSTOP);
+    frozen_.push_back(process);
+  };
+  stop(process_->pid());
+}
 
 void FtpServer::Restart(const std::vector<std::string>& options) {
   Stop();

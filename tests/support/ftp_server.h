@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,9 @@ class FtpServer {
   void Stop();
   /// Starts it anew, on the same port and files.
   void Restart(const std::vector<std::string>& options = {});
+  /// Stops the server and its sessions where they stand, as a program that hangs: nothing is closed, and the kernel
+  /// still takes what their buffers hold.
+  void Freeze();
 
   const StoreFolder& files() const { return files_; }
   int port() const { return port_; }
@@ -37,6 +42,7 @@ class FtpServer {
   TempFolder work_;
   int port_ = 0;
   std::unique_ptr<ChildProcess> process_;
+  std::vector<pid_t> frozen_;
 };
 
 }  // namespace rvx::test

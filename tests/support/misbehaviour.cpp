@@ -1,5 +1,6 @@
 #include "support/misbehaviour.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <netinet/in.h>
@@ -108,8 +109,9 @@ std::optional<std::string> Pacer::Take(int socket, const Misbehaviour& how, std:
   return taken;
 }
 
-ScriptedPort::ScriptedPort(std::function<void(int client)> serve) : serve_(std::move(serve)) {
-  std::tie(listener_, port_) = ListenOnLoopback();
+ScriptedPort::ScriptedPort(std::function<void(int client)> serve, const std::string& address)
+    : serve_(std::move(serve)) {
+  std::tie(listener_, port_) = ListenOn(address);
   thread_ = std::thread([this] { Accept(); });
 }
 
@@ -178,10 +180,11 @@ void ScriptedPort::Untrack(int socket) {
   sockets_.erase(socket);
 }
 
-std::pair<int, int> ListenOnLoopback(bool small_receive_buffer) {
+std::pair<int, int> ListenOn(const std::string& host, bool small_receive_buffer) {
   const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (small_receive_buffer) SetSmallReceiveBuffer(socket);
-  sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  sockaddr_in address{.sin_family = AF_INET};
+  EXPECT_EQ(inet_pton(AF_INET, host.c_str(), &address.sin_addr), 1) << host;
   socklen_t size = sizeof address;
   auto* generic = reinterpret_cast<sockaddr*>(&address);
   EXPECT_TRUE(bind(socket, generic, size) == 0 && listen(socket, 64) == 0 && getsockname(socket, generic, &size) == 0);

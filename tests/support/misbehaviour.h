@@ -122,8 +122,8 @@ class Pacer {
 /// Destroying it hangs up on every client.
 class ScriptedPort {
  public:
-  /// `serve` gets each client's socket, which is closed after it.
-  explicit ScriptedPort(std::function<void(int client)> serve);
+  /// `serve` gets each client's socket, which is closed after it. The port is on `address`.
+  explicit ScriptedPort(std::function<void(int client)> serve, const std::string& address = "127.0.0.1");
   ScriptedPort(const ScriptedPort&) = delete;
   ScriptedPort& operator=(const ScriptedPort&) = delete;
   ~ScriptedPort();
@@ -155,8 +155,11 @@ class ScriptedPort {
   std::thread thread_;
 };
 
-/// A socket that listens on a free loopback port, and its port.
-std::pair<int, int> ListenOnLoopback(bool small_receive_buffer = false);
+/// A socket that listens on a free port of `address`, and its port.
+std::pair<int, int> ListenOn(const std::string& address, bool small_receive_buffer = false);
+inline std::pair<int, int> ListenOnLoopback(bool small_receive_buffer = false) {
+  return ListenOn("127.0.0.1", small_receive_buffer);
+}
 /// Sends all of `bytes`; false when the client hung up.
 bool SendAll(int socket, std::string_view bytes);
 /// Gives the sockets that are made after it a receive buffer that a slow reader empties at its pace.

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <fmt/core.h>
 #include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -39,6 +41,10 @@ CurlSession& SessionOf(void* pointer) { return *static_cast<CurlSession*>(pointe
 void ResetOnClose(curl_socket_t socket) {
   const linger at_once{.l_onoff = 1, .l_linger = 0};
   setsockopt(socket, SOL_SOCKET, SO_LINGER, &at_once, sizeof at_once);
+}
+
+NetError NoProgress(std::chrono::milliseconds silence) {
+  return NetError(fmt::format("The transfer made no progress for {} ms.", silence.count()));
 }
 
 }  // namespace
@@ -91,8 +97,7 @@ CURLcode CurlSession::Perform(UploadBody* body, const Sink& sink) {
   last_header_.clear();
   received_ = sent_ = 0;
   delivered_ = stretch_delivered_ = BytesDelivered();
-  held_ = 0;
-  longest_silence_ = stall_timeout_;
+  held_ = held_at_progress_ = 0;
   last_progress_ = stretch_start_ = held_at_ = Clock::now();
   Attend();
 
@@ -155,11 +160,10 @@ void CurlSession::CheckProgress(Clock::time_point now) {
   Hold(moved, now);
   if (moved != 0) {
     last_progress_ = now;
-    longest_silence_ = stall_timeout_ + SilenceAllowed();
+    held_at_progress_ = held_;
   }
-  if (now - last_progress_ > longest_silence_) {
-    throw NetError(fmt::format("The transfer made no progress for {} ms.", stall_timeout_.count()));
-  }
+  const auto silence = std::chrono::duration_cast<std::chrono::milliseconds>(now - last_progress_);
+  if (silence > stall_timeout_ && silence > SilenceAllowed()) throw NoProgress(silence);
   if (now - stretch_start_ <= stall_timeout_) return;
   // While something is held the pace has been well above the slowest that counts.
   if (held_ > 0) {
@@ -167,9 +171,8 @@ void CurlSession::CheckProgress(Clock::time_point now) {
     stretch_delivered_ = delivered;
     return;
   }
-  if (delivered == stretch_delivered_) {
-    throw NetError(fmt::format("The transfer made no progress for {} ms.", stall_timeout_.count()));
-  }
+  if (delivered == stretch_delivered_)
+    throw NoProgress(std::chrono::duration_cast<std::chrono::milliseconds>(now - stretch_start_));
   if (delivered - stretch_delivered_ < kSlowestTransfer * stall_timeout_.count() / 1000) {
     throw NetError(fmt::format("The transfer moved fewer than {} bytes a second for {} ms.", kSlowestTransfer,
                                stall_timeout_.count()));
@@ -178,15 +181,17 @@ void CurlSession::CheckProgress(Clock::time_point now) {
   stretch_delivered_ = delivered;
 }
 
-std::int64_t CurlSession::BytesDelivered() const {
-  std::int64_t unacknowledged = 0;
+std::int64_t CurlSession::BytesDelivered() const { return received_ + sent_ - Queued(SIOCOUTQ); }
+
+std::int64_t CurlSession::Queued(unsigned long request) const {
+  std::int64_t queued = 0;
   for (const std::set<curl_socket_t>* sockets : {&sockets_, &closed_, &accepted_}) {
     for (const curl_socket_t socket : *sockets) {
-      int queued = 0;
-      if (ioctl(socket, SIOCOUTQ, &queued) == 0) unacknowledged += queued;
+      int count = 0;
+      if (ioctl(socket, request, &count) == 0) queued += count;
     }
   }
-  return received_ + sent_ - unacknowledged;
+  return queued;
 }
 
 void CurlSession::Hold(std::int64_t moved, Clock::time_point now) {
@@ -198,7 +203,38 @@ void CurlSession::Hold(std::int64_t moved, Clock::time_point now) {
 }
 
 std::chrono::milliseconds CurlSession::SilenceAllowed() const {
-  return std::chrono::milliseconds(static_cast<std::int64_t>(held_ * 1000 / kSlowestReader));
+  if (LinkIsDead()) return stall_timeout_;
+  const double held = std::min(held_at_progress_, static_cast<double>(HeldThatCounts()));
+  return stall_timeout_ + std::chrono::milliseconds(static_cast<std::int64_t>(held * 1000 / kSlowestReader));
+}
+
+std::uint64_t CurlSession::HeldThatCounts() const {
+  if (Queued(SIOCOUTQNSD) > 0) return kMostUnread;
+  const bool upload_taken = body_ != nullptr && body_position_ == body_->Size() && received_ == 0;
+  return upload_taken ? kMostHeld : kLongestWrite;
+}
+
+bool CurlSession::LinkIsDead() const {
+  for (const std::set<curl_socket_t>* sockets : {&sockets_, &closed_, &accepted_}) {
+    for (const curl_socket_t socket : *sockets) {
+      tcp_info info{};
+      socklen_t size = sizeof info;
+      if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) continue;
+      // A live peer acknowledges what it got, and answers a probe even with its window closed.
+      const bool owed = info.tcpi_unacked > 0 || info.tcpi_probes >= 2;
+      if (owed && info.tcpi_last_ack_recv >= static_cast<std::uint32_t>(stall_timeout_.count())) return true;
+    }
+  }
+  return false;
+}
+
+void CurlSession::ProbeWhenIdle(curl_socket_t socket) const {
+  if (stall_timeout_.count() <= 0) return;
+  const int on = 1;
+  const int interval = std::max<int>(1, static_cast<int>(stall_timeout_.count() / 4000));
+  setsockopt(socket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  setsockopt(socket, IPPROTO_TCP, TCP_KEEPIDLE, &interval, sizeof interval);
+  setsockopt(socket, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
 }
 
 std::string CurlSession::ErrorText(CURLcode result) const {
@@ -300,6 +336,7 @@ int CurlSession::OnProgress(void* session, curl_off_t, curl_off_t received, curl
 
 int CurlSession::OnSocketMade(void* session, curl_socket_t socket, curlsocktype purpose) {
   CurlSession& self = SessionOf(session);
+  self.ProbeWhenIdle(socket);
   if (purpose != CURLSOCKTYPE_ACCEPT) {
     self.sockets_.insert(socket);
   } else if (const int copy = fcntl(socket, F_DUPFD_CLOEXEC, 0); copy >= 0) {

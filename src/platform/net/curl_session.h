@@ -30,8 +30,12 @@ namespace rvx {
 /// Acknowledged is not read, and sent is not spread out: a peer's kernel may take the end of an upload at once while
 /// its program reads it at its own pace, and a server that limits its rate moves a buffer at once and then waits. So
 /// what moved faster than kSlowestReader, up to kMostHeld, is held, and the silence that the stall time-out allows is
-/// longer by the time to move what is held at that pace; while something is held, the pace is not checked. A transfer
-/// that is given up is cut with a reset, so that the peer never takes it for whole.
+/// longer by the time to move what is held at that pace; while something is held, the pace is not checked. All that
+/// is held counts only for the end of an upload that the peer's kernel has taken whole. While our bytes wait unsent,
+/// the peer's program is not reading, and at most kMostUnread counts; otherwise the peer is a writer, and at most
+/// kLongestWrite counts. And a link on which the peer owes an answer and has acknowledged nothing for the stall
+/// time-out is dead, whatever is held: idle connections send keepalive probes, so that a silent peer owes one too. A
+/// transfer that is given up is cut with a reset, so that the peer never takes it for whole.
 class CurlSession {
  public:
   using Sink = std::function<void(std::string_view)>;
@@ -44,6 +48,12 @@ class CurlSession {
   static constexpr int kSlowestReader = 1024;
   /// The most that counts as held.
   static constexpr std::uint64_t kMostHeld = 1024 * 1024;
+  /// The most that a peer's kernel is waited for to hand its program while our bytes wait behind its closed window. A
+  /// kernel opens the window again only once its program has read a good part of what it holds: vsftpd reading at
+  /// 1 KB/s kept it closed for up to 234 s after its kernel had taken about 260 KB.
+  static constexpr std::uint64_t kMostUnread = 256 * 1024;
+  /// The most that a peer sends at once between its pauses, as vsftpd does when it limits its rate.
+  static constexpr std::uint64_t kLongestWrite = 64 * 1024;
 
   /// The longest silence after the last byte of an upload of `size` bytes was acknowledged.
   static std::chrono::milliseconds LongestAnswerWait(std::chrono::milliseconds stall_timeout, std::uint64_t size);
@@ -95,10 +105,20 @@ class CurlSession {
   void CheckProgress(Clock::time_point now);
   /// Bytes received, and sent bytes that the peer has acknowledged.
   std::int64_t BytesDelivered() const;
+  /// What the kernel holds to send on all the connections, by an ioctl: all of it, or what it has not sent yet.
+  std::int64_t Queued(unsigned long request) const;
   /// Adds what `moved` to what is held, and lets out what kSlowestReader took since the last time.
   void Hold(std::int64_t moved, Clock::time_point now);
-  /// The time to move what is held at kSlowestReader.
+  /// How long the transfer may be silent after its last progress.
   std::chrono::milliseconds SilenceAllowed() const;
+  /// The most of what is held that lengthens the silence now.
+  std::uint64_t HeldThatCounts() const;
+  /// One of the connections has a peer that owes an answer, to data or to a probe, and has acknowledged nothing for
+  /// the stall time-out.
+  bool LinkIsDead() const;
+  /// Keepalive probes while `socket` is idle, often enough that a dead peer owes answers to two of them within the
+  /// stall time-out.
+  void ProbeWhenIdle(curl_socket_t socket) const;
   /// Closes what Perform kept of a failed transfer's sockets, with a reset.
   void CutTransfer();
   /// Closes what Perform kept of the transfer's sockets.
@@ -134,8 +154,8 @@ class CurlSession {
   /// Bytes that moved faster than kSlowestReader, as it stood at `held_at_`.
   double held_ = 0;
   Clock::time_point held_at_;
-  /// Since the last progress.
-  std::chrono::milliseconds longest_silence_{0};
+  /// As it stood at the last progress.
+  double held_at_progress_ = 0;
   bool abandoning_ = false;
   /// The connections' sockets. What the kernel still holds to send after libcurl closes a socket counts too, so
   /// `closed_` keep them, shut for writing, until the transfer ends; and those that libcurl accepted, which it closes

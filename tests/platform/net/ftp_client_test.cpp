@@ -14,8 +14,10 @@ using test::Answers;
 using test::ErrorOf;
 using test::ScriptedServer;
 using testing::ElementsAre;
+using testing::Ge;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Optional;
 using testing::StartsWith;
 
 TEST(FtpClient, NoFilesIsAnEmptyListButARefusalIsNot) {
@@ -43,7 +45,7 @@ TEST(FtpClient, SaysWhenTheServerHangsUp) {
 TEST(FtpClient, ASilentServerHoldsUpNeitherAnOperationNorTheGoodbye) {
   ScriptedServer silent(Answers{{"DELE", ""}, {"QUIT", ""}});
   silent.details.stall_timeout = 200ms;
-  EXPECT_EQ(ErrorOf([&] { FtpClient(silent.details).Delete("a"); }), "The transfer made no progress for 200 ms.");
+  EXPECT_THAT(test::SilenceTold(ErrorOf([&] { FtpClient(silent.details).Delete("a"); })), Optional(Ge(200ms)));
 
   const ScriptedServer rude(Answers{{"QUIT", ""}});
   FtpClient client(rude.details);

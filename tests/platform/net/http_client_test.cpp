@@ -92,8 +92,8 @@ TEST(HttpClient, AFileThatChangesWhileItIsSentFails) {
 
 TEST(HttpClient, AStalledTransferFails) {
   const HttpServer server(Stall);
-  EXPECT_EQ(ErrorOf([&] { HttpClient({.stall_timeout = 100ms}).Get(server.url()); }),
-            "The transfer made no progress for 100 ms.");
+  EXPECT_THAT(test::SilenceTold(ErrorOf([&] { HttpClient({.stall_timeout = 100ms}).Get(server.url()); })),
+              testing::Optional(testing::Ge(100ms)));
 }
 
 TEST(HttpClient, HandlesEventsWhileItWaitsAndStopsWhenTheProgramCloses) {
