@@ -1,9 +1,15 @@
 // TQrProvider: print forms, which are a definition and a template document.
 
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <optional>
+
 #include "data/all_or_nothing.h"
 #include "data/db_manager.h"
 #include "platform/files.h"
 #include "provider/checked_input.h"
+#include "provider/definition_names.h"
 #include "provider/provider.h"
 #include "provider/provider_state.h"
 #include "provider/remote/requests.h"
@@ -12,8 +18,21 @@
 namespace rvx {
 namespace {
 
+/// The rows that a save of the form `name` replaces: its own, whatever the database makes of case.
 std::string NamedForm(const ProviderState& state, const std::string& name) {
-  return state.Lower("name") + "=" + state.LowerLiteral(name);
+  return ExactlyEquals(state, "name", name);
+}
+
+/// The rows that a read of the form `name` takes: its own, or else those of the only form whose name matches it
+/// without case.
+std::string FormToRead(ProviderState& state, const std::string& name) {
+  StringList names = NamesWithoutCase(state, "prints", "name", name);
+  const std::optional<std::string> taken = NameToTake(names, name);
+  if (!taken && !names.empty()) {
+    std::ranges::sort(names);
+    throw Exception(fmt::format("The print form {} is ambiguous: {} match it without case", name, Join(names, ", ")));
+  }
+  return NamedForm(state, taken.value_or(name));
 }
 
 /// An imported file is named like "f1$inv.rtf", and its definition then names "inv".
@@ -37,7 +56,7 @@ std::string TQrProvider::GetPrintTemplate(const std::string& sname, const std::s
   } else if (state.readlocal && !IsBlank(state.gf.structURL)) {
     DownLoadFile(ask(), file);
   } else {
-    dbm.ReadBlob("template", "prints", NamedForm(state, pname), file);
+    dbm.ReadBlob("template", "prints", FormToRead(state, pname), file);
   }
   return "";
 }

@@ -33,6 +33,36 @@ TEST_P(Prints, ATemplateComesBackWithItsDefinitionAndSurvivesAFailedStore) {
   EXPECT_EQ(db.Rows("select name from prints union select name from printprops"), StringList{});
 }
 
+TEST_P(Prints, FormsWhoseNamesDifferOnlyInCaseKeepTheirOwnTemplates) {
+  const auto save = [&](const std::string& name, unsigned seed) {
+    const fs::path file = InSite("docs/" + name + ".rtf");
+    WriteFile(file, Noise(seed));
+    provider.SetPrintTemplate(name, "tsale", "rtf", Properties(name + ".rtf"));
+    DeleteFile(file);
+  };
+  const auto fetched = [&](const std::string& name) {
+    const fs::path file = InSite("docs/fetched.rtf");
+    DeleteFile(file);
+    provider.GetPrintTemplate("printprops", name, "fetched.rtf");
+    return ReadFile(file);
+  };
+  // As a save before names kept their case left it: one form, found in any case.
+  save("Inv", 1);
+  EXPECT_TRUE(fetched("INV") == Noise(1));
+
+  save("inv", 2);
+  EXPECT_TRUE(fetched("Inv") == Noise(1));
+  EXPECT_TRUE(fetched("inv") == Noise(2));
+  EXPECT_EQ(ErrorOf([&] { fetched("INV"); }), "The print form INV is ambiguous: Inv, inv match it without case");
+  save("inv", 3);
+  EXPECT_TRUE(fetched("Inv") == Noise(1));
+  EXPECT_TRUE(fetched("inv") == Noise(3));
+
+  provider.DeletePrintForm("printprops", "inv");
+  EXPECT_EQ(db.Rows("select distinct name from prints"), StringList{"Inv"});
+  EXPECT_TRUE(fetched("inv") == Noise(1));
+}
+
 TEST_P(Prints, AnImportTakesOnlyFilesWithADollarInTheirName) {
   provider.bImportPrintDoc = true;
   for (const std::string name : {"t12$inv", "plain"}) {
