@@ -29,7 +29,7 @@ std::string AccessCondition(const ProviderState& state, std::string_view table) 
   std::string_view granted = "name";
   // A print form goes with its owner, whose name follows a kind letter.
   if (SameText(table, "prints")) granted = state.DbType() == "ms sql" ? "substring(sname,2,6)" : "substr(sname,2,6)";
-  return fmt::format(" and {} in {}", granted, GrantedNames(state, KindLetter(table)));
+  return " and " + IsGranted(state, granted, KindLetter(table));
 }
 
 std::string UpdatedSinceLastLogin(const ProviderState& state) {

@@ -15,6 +15,8 @@ struct ProviderState;
 
 /// `column` holds `text` in exactly its case, also where the database compares text without case.
 std::string ExactlyEquals(const ProviderState& state, std::string_view column, std::string_view text);
+/// `expression` is one of the texts of `bracketed_list`, a subquery or literals in brackets, in exactly its case.
+std::string ExactlyIn(const ProviderState& state, std::string_view expression, std::string_view bracketed_list);
 
 /// The names in `column` of `table` that match `name` without case, each once in its stored case. `narrowed_by` is
 /// appended to the condition.
