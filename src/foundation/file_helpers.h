@@ -15,7 +15,8 @@ namespace rvx {
 /// The last element of `path`, at either kind of separator. `folder` receives what stands before it, if anything does.
 std::string ReadFileName(std::string_view path, std::string& folder);
 
-/// Leaves folders alone, and never throws.
+/// Leaves folders alone, and never throws. A step back is taken beside a link (see WithoutStepsBack), and a folder
+/// that is a link is left alone too.
 void DeleteFilesFromFolder(const fs::path& pattern);
 /// A "thumbs.db" does not count, and is deleted. A missing folder is empty.
 bool IsDirectoryEmpty(const fs::path& folder);

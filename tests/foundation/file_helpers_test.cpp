@@ -37,6 +37,15 @@ TEST_F(FileHelpers, DeleteOnlyTheMatchingFiles) {
   EXPECT_THAT(GetSortedFileList("*.txt"), ElementsAre("TWIN.txt"));
 }
 
+TEST_F(FileHelpers, DeleteNothingThatALinkLeadsTo) {
+  MakeFiles({"outside/target/kept.res", "outside/kept.res", "work/own.res"});
+  fs::create_directory_symlink("../outside/target", "work/link");
+  DeleteFilesFromFolder("work/link/*.res");
+  DeleteFilesFromFolder(LocalPath("work\\link\\..\\*.res"));
+  EXPECT_FALSE(FileExists("work/own.res"));
+  EXPECT_TRUE(FileExists("outside/target/kept.res") && FileExists("outside/kept.res"));
+}
+
 TEST_F(FileHelpers, RemoveEmptiedFoldersUpToOneWithContent) {
   MakeFiles({"a/keep.txt", "a/b/Thumbs.DB", "a/b/c/thumbs.db"});
   EXPECT_TRUE(IsDirectoryEmpty("missing"));
