@@ -53,6 +53,9 @@ class File {
   int descriptor_;
 };
 
+/// The names under which AtomicFile writes its files until they are committed.
+constexpr std::string_view kUnfinishedFiles = ".rvx-*.tmp";
+
 /// A file that appears under its name whole or not at all. Until Commit it is written under a unique hidden name,
 /// which the destructor removes.
 class AtomicFile {

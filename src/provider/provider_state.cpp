@@ -11,7 +11,15 @@
 namespace rvx {
 
 ProviderState::ProviderState(TDBManager& manager)
-    : dbm(manager), gf(*manager.gf), x(NewDataset()), q(NewDataset()), forcds(NewDataset()), remote(gf), cache(gf) {}
+    : dbm(manager), gf(*manager.gf), x(NewDataset()), q(NewDataset()), forcds(NewDataset()), remote(gf), cache(gf) {
+  // Entering the folders removes what killed providers left there.
+  try {
+    Folder("temp");
+    cache.Folder();
+  } catch (const EOSError&) {
+    // A start folder that cannot be written holds nothing of ours.
+  }
+}
 
 const std::string& ProviderState::DbType() const { return dbm.Connection->DbType; }
 
@@ -57,6 +65,7 @@ Failure ProviderState::Attempt(std::string_view operation, const std::function<v
 fs::path ProviderState::Folder(std::string_view name) const {
   fs::path folder = LocalPath(gf.StartPath) / name;
   ForceDirectories(folder);
+  if (name == "temp") temp_writing.Enter(folder);
   return folder;
 }
 

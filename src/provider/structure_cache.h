@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/leftovers.h"
 #include "platform/xml.h"
 
 namespace rvx {
@@ -17,6 +18,7 @@ class StructureCache {
  public:
   explicit StructureCache(const TGeneralFunctions& gf) : gf_(gf) {}
 
+  /// The provider counts as a writer of the folder from the first time it names it.
   std::filesystem::path Folder() const;
   std::filesystem::path PathOf(std::string_view file) const;
 
@@ -37,6 +39,7 @@ class StructureCache {
 
  private:
   const TGeneralFunctions& gf_;
+  mutable FolderWriting writing_{{std::string(kUnfinishedFiles)}};
 };
 
 }  // namespace rvx

@@ -1,0 +1,114 @@
+#include "platform/leftovers.h"
+
+#include <fcntl.h>
+#include <fmt/core.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <set>
+
+#include "platform/error.h"
+
+namespace rvx {
+namespace {
+
+constexpr std::string_view kMarks = "*.writer";
+
+fs::path Registry(const fs::path& folder) {
+  const fs::path own = folder.has_filename() ? folder : folder.parent_path();
+  return own.parent_path() / (own.filename().native() + ".writers");
+}
+
+std::set<std::string> LeftoversIn(const fs::path& folder, const StringList& masks) {
+  std::set<std::string> names;
+  for (const std::string& mask : masks) {
+    for (FolderEntry& entry : ListFolder(folder, mask)) {
+      if (!entry.is_folder) names.insert(std::move(entry.name));
+    }
+  }
+  return names;
+}
+
+/// A file of the registry that nobody else creates, whose lock the caller holds. A writer that a cleaner took for a
+/// dead one, because it had not locked its file yet, finds its file gone and makes another.
+File LockedMark(const fs::path& registry, fs::path& mark) {
+  static std::random_device random;
+  for (;;) {
+    mark = registry / fmt::format("{:08x}{:08x}.writer", random(), random());
+    const int descriptor = open(mark.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno == EEXIST) continue;
+    if (descriptor < 0) throw EOSError(fmt::format("Cannot create file \"{}\"", mark.string()), errno);
+    File file(mark, descriptor);
+    int locked = 0;
+    while ((locked = flock(descriptor, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) throw EOSError(fmt::format("Cannot lock \"{}\"", mark.string()), errno);
+    struct stat status {};
+    if (fstat(descriptor, &status) == 0 && status.st_nlink > 0) return file;
+  }
+}
+
+/// Whether the writer of `mark` lives, and which leftovers it found; none for a writer that is gone. Throws EOSError
+/// when that cannot be told.
+std::optional<std::set<std::string>> LiveWritersFindings(const fs::path& mark) {
+  const int descriptor = open(mark.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0 && errno == ENOENT) return std::nullopt;
+  if (descriptor < 0) throw EOSError(fmt::format("Cannot open file \"{}\"", mark.string()), errno);
+  const File file(mark, descriptor);
+  if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+    // Its writer has ended, or has not locked it yet and will make another.
+    unlink(mark.c_str());
+    return std::nullopt;
+  }
+  if (errno != EWOULDBLOCK) throw EOSError(fmt::format("Cannot lock \"{}\"", mark.string()), errno);
+  // A writer may still be writing down what it found: only whole lines count.
+  const std::string text = ReadFile(mark);
+  StringList lines = Split(text, "\n");
+  lines.pop_back();
+  return std::set<std::string>(lines.begin(), lines.end());
+}
+
+}  // namespace
+
+FolderWriter::FolderWriter(fs::path folder, StringList masks) : folder_(std::move(folder)) {
+  const fs::path registry = Registry(folder_);
+  ForceDirectories(registry);
+  file_.emplace(LockedMark(registry, mark_));
+  std::string found;
+  for (const std::string& name : LeftoversIn(folder_, masks)) found += name + "\n";
+  file_->Write(found);
+  RemoveLeftovers(folder_, masks);
+}
+
+FolderWriter::~FolderWriter() { unlink(mark_.c_str()); }
+
+void FolderWriting::Enter(const fs::path& folder) {
+  if (folder_ == folder) return;
+  folder_ = folder;
+  writer_.reset();
+  try {
+    writer_ = std::make_unique<FolderWriter>(folder, masks_);
+  } catch (const EOSError&) {
+    // Nobody can tell the leftovers of a folder that takes no registration, so nobody removes them.
+  }
+}
+
+void RemoveLeftovers(const fs::path& folder, const StringList& masks) {
+  try {
+    // First, so that none of them can be a file of a writer that registers while the writers are read.
+    std::set<std::string> removable = LeftoversIn(folder, masks);
+    const fs::path registry = Registry(folder);
+    for (const FolderEntry& entry : ListFolder(registry, kMarks)) {
+      const std::optional<std::set<std::string>> found = LiveWritersFindings(registry / entry.name);
+      if (found) std::erase_if(removable, [&](const std::string& name) { return !found->contains(name); });
+    }
+    for (const std::string& name : removable) TryDeleteFile(folder / name);
+  } catch (const EOSError&) {
+    // A writer that cannot be read may be writing any of them.
+  }
+}
+
+}  // namespace rvx
