@@ -45,10 +45,23 @@ File LockedMark(const fs::path& registry, fs::path& mark) {
     int locked = 0;
     while ((locked = flock(descriptor, LOCK_EX)) != 0 && errno == EINTR) {
     }
-    if (locked != 0) throw EOSError(fmt::format("Cannot lock \"{}\"", mark.string()), errno);
+    if (locked != 0) {
+      const int code = errno;
+      unlink(mark.c_str());
+      throw EOSError(fmt::format("Cannot lock \"{}\"", mark.string()), code);
+    }
     struct stat status {};
     if (fstat(descriptor, &status) == 0 && status.st_nlink > 0) return file;
   }
+}
+
+/// Whether the registry can tell live writers from gone ones: it exists, and its file system takes locks.
+bool TakesLocks(const fs::path& registry) {
+  const int descriptor = open(registry.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool locks = flock(descriptor, LOCK_SH | LOCK_NB) == 0 || errno == EWOULDBLOCK;
+  close(descriptor);
+  return locks;
 }
 
 /// Whether the writer of `mark` lives, and which leftovers it found; none for a writer that is gone. Throws EOSError
@@ -71,16 +84,33 @@ std::optional<std::set<std::string>> LiveWritersFindings(const fs::path& mark) {
   return std::set<std::string>(lines.begin(), lines.end());
 }
 
+/// Deletes those of `leftovers` that every live writer found, and forgets the writers that are gone. `leftovers` must
+/// have been listed before: none of them can then be a file of a writer that registers while the writers are read.
+void RemoveAmong(const fs::path& folder, std::set<std::string> leftovers) {
+  try {
+    const fs::path registry = Registry(folder);
+    if (!TakesLocks(registry)) return;
+    for (const FolderEntry& entry : ListFolder(registry, kMarks)) {
+      const std::optional<std::set<std::string>> found = LiveWritersFindings(registry / entry.name);
+      if (found) std::erase_if(leftovers, [&](const std::string& name) { return !found->contains(name); });
+    }
+    for (const std::string& name : leftovers) TryDeleteFile(folder / name);
+  } catch (const EOSError&) {
+    // A writer that cannot be read may be writing any of them.
+  }
+}
+
 }  // namespace
 
 FolderWriter::FolderWriter(fs::path folder, StringList masks) : folder_(std::move(folder)) {
   const fs::path registry = Registry(folder_);
   ForceDirectories(registry);
   file_.emplace(LockedMark(registry, mark_));
-  std::string found;
-  for (const std::string& name : LeftoversIn(folder_, masks)) found += name + "\n";
-  file_->Write(found);
-  RemoveLeftovers(folder_, masks);
+  std::set<std::string> found = LeftoversIn(folder_, masks);
+  std::string lines;
+  for (const std::string& name : found) lines += name + "\n";
+  file_->Write(lines);
+  RemoveAmong(folder_, std::move(found));
 }
 
 FolderWriter::~FolderWriter() { unlink(mark_.c_str()); }
@@ -98,16 +128,9 @@ void FolderWriting::Enter(const fs::path& folder) {
 
 void RemoveLeftovers(const fs::path& folder, const StringList& masks) {
   try {
-    // First, so that none of them can be a file of a writer that registers while the writers are read.
-    std::set<std::string> removable = LeftoversIn(folder, masks);
-    const fs::path registry = Registry(folder);
-    for (const FolderEntry& entry : ListFolder(registry, kMarks)) {
-      const std::optional<std::set<std::string>> found = LiveWritersFindings(registry / entry.name);
-      if (found) std::erase_if(removable, [&](const std::string& name) { return !found->contains(name); });
-    }
-    for (const std::string& name : removable) TryDeleteFile(folder / name);
+    RemoveAmong(folder, LeftoversIn(folder, masks));
   } catch (const EOSError&) {
-    // A writer that cannot be read may be writing any of them.
+    // A folder that cannot be listed keeps what it holds.
   }
 }
 

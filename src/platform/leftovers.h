@@ -47,7 +47,8 @@ class FolderWriting {
 };
 
 /// Deletes the files of `folder` that match one of `masks` and that every live writer of the folder found when it
-/// registered, and forgets the writers that are gone. Never throws: what it cannot tell, it leaves.
+/// registered, and forgets the writers that are gone. Never throws: what it cannot tell, it leaves, and that is all
+/// of them where no writer has registered yet or the file system takes no locks.
 void RemoveLeftovers(const fs::path& folder, const StringList& masks);
 
 }  // namespace rvx

@@ -21,6 +21,9 @@ class Leftovers : public testing::Test {
 TEST_F(Leftovers, OnlyThoseOfGoneWritersAreRemoved) {
   WriteFile("shared/.rvx-old.tmp", "");
   WriteFile("shared/mine.txt", "");
+  // Where no writer has ever registered, any may be writing.
+  RemoveLeftovers("shared", masks_);
+  EXPECT_TRUE(FileExists("shared/.rvx-old.tmp"));
   // A writer killed before it found anything, whose registration nobody holds now.
   ForceDirectories("shared.writers");
   WriteFile("shared.writers/0123.writer", "");
