@@ -89,10 +89,13 @@ XmlDocument TQrProvider::GetAllStructures(const std::string& sname) {
 XmlDocument TQrProvider::GetPrintForms(const std::string& sname) {
   if (state_->gf.RemoteLogin) return RemoteGetPrintForms(sname);
   XmlDocument list = BareRoot();
+  // Each name once, but not by "distinct": a collation that ignores case would take `Inv` and `inv` for one form.
   const std::string sql =
-      fmt::format("select distinct caption,name,printdoctype from prints where {} = {} and blobno=1 order by caption",
+      fmt::format("select caption,name,printdoctype from prints where {} = {} and blobno=1 order by caption",
                   state_->Lower("sname"), state_->LowerLiteral(sname));
-  AddEntries(list.Root(), *state_->x, sql, "caption");
+  const XmlDocument stored = BareRoot();
+  AddEntries(stored.Root(), *state_->x, sql, "caption");
+  AddMissingEntries(list, stored);
   state_->remote.CompleteList(list, requests::kServerPrintForms, {LowerCase(sname)});
   return list;
 }

@@ -1,6 +1,8 @@
 #include "provider/provider_fixture.h"
 #include "support/errors.h"
 
+#include <algorithm>
+
 namespace rvx::test {
 namespace {
 
@@ -54,6 +56,7 @@ TEST_P(Prints, FormsWhoseNamesDifferOnlyInCaseKeepTheirOwnTemplates) {
   EXPECT_TRUE(fetched("Inv") == Noise(1));
   EXPECT_TRUE(fetched("inv") == Noise(2));
   EXPECT_EQ(ErrorOf([&] { fetched("INV"); }), "The print form INV is ambiguous: Inv, inv match it without case");
+  EXPECT_EQ(provider.GetPrintForms("tsale").Root().Children().size(), 2U);
   save("inv", 3);
   EXPECT_TRUE(fetched("Inv") == Noise(1));
   EXPECT_TRUE(fetched("inv") == Noise(3));
@@ -78,6 +81,12 @@ TEST_P(Prints, PdfFormsAreListedAndTheirPicturesStored) {
       "insert into pdfprops (transid, name, caption) values ('Sale', 'f1', 'Bill'), ('sale', 'f1', 'Copy'), ('buy', "
       "'f2', 'Order');");
   EXPECT_EQ(provider.GetPDFs("SALE").Xml(), "<root><f1>Bill</f1></root>");
+  // Another form, whatever the database makes of case.
+  db.Run("insert into pdfprops (transid, name, caption) values ('SALE', 'F1', 'bill');");
+  StringList forms;
+  for (const XmlNode& form : provider.GetPDFs("sale").Root().Children()) forms.push_back(form.Xml());
+  std::sort(forms.begin(), forms.end());
+  EXPECT_EQ(forms, (StringList{"<F1>bill</F1>", "<f1>Bill</f1>"}));
   EXPECT_EQ(provider.FindPrintSourceFormat("SALE", "BILL", true), "pdf");
   EXPECT_EQ(provider.FindPrintSourceFormat("sale", "Order", true), "");
 
