@@ -1,7 +1,7 @@
+#include <algorithm>
+
 #include "provider/provider_fixture.h"
 #include "support/errors.h"
-
-#include <algorithm>
 
 namespace rvx::test {
 namespace {
