@@ -22,14 +22,14 @@ fs::path Registry(const fs::path& folder) {
   return own.parent_path() / (own.filename().native() + ".writers");
 }
 
-std::set<std::string> LeftoversIn(const fs::path& folder, const StringList& masks) {
-  std::set<std::string> names;
-  for (const std::string& mask : masks) {
+std::set<std::string> LeftoversIn(const fs::path& folder, const LeftoverNames& names) {
+  std::set<std::string> found;
+  for (const std::string& mask : names.masks) {
     for (FolderEntry& entry : ListFolder(folder, mask)) {
-      if (!entry.is_folder) names.insert(std::move(entry.name));
+      if (!entry.is_folder && (!names.is_own || names.is_own(entry.name))) found.insert(std::move(entry.name));
     }
   }
-  return names;
+  return found;
 }
 
 /// A file of the registry that nobody else creates, whose lock the caller holds. A writer that a cleaner took for a
@@ -102,11 +102,11 @@ void RemoveAmong(const fs::path& folder, std::set<std::string> leftovers) {
 
 }  // namespace
 
-FolderWriter::FolderWriter(fs::path folder, StringList masks) : folder_(std::move(folder)) {
+FolderWriter::FolderWriter(fs::path folder, const LeftoverNames& names) : folder_(std::move(folder)) {
   const fs::path registry = Registry(folder_);
   ForceDirectories(registry);
   file_.emplace(LockedMark(registry, mark_));
-  std::set<std::string> found = LeftoversIn(folder_, masks);
+  std::set<std::string> found = LeftoversIn(folder_, names);
   std::string lines;
   for (const std::string& name : found) lines += name + "\n";
   file_->Write(lines);
@@ -120,15 +120,15 @@ void FolderWriting::Enter(const fs::path& folder) {
   folder_ = folder;
   writer_.reset();
   try {
-    writer_ = std::make_unique<FolderWriter>(folder, masks_);
+    writer_ = std::make_unique<FolderWriter>(folder, names_);
   } catch (const EOSError&) {
     // Nobody can tell the leftovers of a folder that takes no registration, so nobody removes them.
   }
 }
 
-void RemoveLeftovers(const fs::path& folder, const StringList& masks) {
+void RemoveLeftovers(const fs::path& folder, const LeftoverNames& names) {
   try {
-    RemoveAmong(folder, LeftoversIn(folder, masks));
+    RemoveAmong(folder, LeftoversIn(folder, names));
   } catch (const EOSError&) {
     // A folder that cannot be listed keeps what it holds.
   }

@@ -5,21 +5,29 @@
 // leftover goes once every live writer found it so: it was begun before any of them, so its own writer is gone. No
 // clock decides, for a clock can jump.
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "platform/files.h"
 #include "platform/strings.h"
 
 namespace rvx {
 
+/// The files that a writer of a folder leaves there when it is killed: those whose names match one of `masks` and,
+/// where it is given, `is_own`, for masks that a file of someone else's could match as well.
+struct LeftoverNames {
+  StringList masks;
+  std::function<bool(std::string_view name)> is_own = {};
+};
+
 /// A registration as a writer of a folder, in this process or another, which ends with its owner however that ends.
 /// The registrations of `folder` are kept beside it, in the folder of its name followed by ".writers".
 class FolderWriter {
  public:
-  /// Registers, then removes the leftovers: the files that match one of `masks`. Throws EOSError when the
-  /// registration cannot be made.
-  FolderWriter(fs::path folder, StringList masks);
+  /// Registers, then removes the leftovers. Throws EOSError when the registration cannot be made.
+  FolderWriter(fs::path folder, const LeftoverNames& names);
   FolderWriter(const FolderWriter&) = delete;
   FolderWriter& operator=(const FolderWriter&) = delete;
   ~FolderWriter();
@@ -36,19 +44,19 @@ class FolderWriter {
 /// registration can be made is written without one.
 class FolderWriting {
  public:
-  explicit FolderWriting(StringList masks) : masks_(std::move(masks)) {}
+  explicit FolderWriting(LeftoverNames names) : names_(std::move(names)) {}
 
   void Enter(const fs::path& folder);
 
  private:
-  StringList masks_;
+  LeftoverNames names_;
   std::optional<fs::path> folder_;
   std::unique_ptr<FolderWriter> writer_;
 };
 
-/// Deletes the files of `folder` that match one of `masks` and that every live writer of the folder found when it
+/// Deletes the leftovers of `folder` that every live writer of the folder found when it
 /// registered, and forgets the writers that are gone. Never throws: what it cannot tell, it leaves, and that is all
 /// of them where no writer has registered yet or the file system takes no locks.
-void RemoveLeftovers(const fs::path& folder, const StringList& masks);
+void RemoveLeftovers(const fs::path& folder, const LeftoverNames& names);
 
 }  // namespace rvx

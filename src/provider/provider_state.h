@@ -57,8 +57,8 @@ struct ProviderState {
   /// For work through a client dataset.
   const std::unique_ptr<TXDS> forcds;
   RemoteService remote;
-  /// The scratch files of the folder "temp", which killed providers leave.
-  mutable FolderWriting temp_writing{{"xmlmemo*", "xmlblob*", std::string(kUnfinishedFiles)}};
+  /// Registers the provider as a writer of the folder "temp", whose scratch files killed providers leave.
+  mutable FolderWriting temp_writing;
   StructureCache cache;
   /// The last structure that was read came from the cache.
   bool readlocal = false;

@@ -15,7 +15,7 @@ class Leftovers : public testing::Test {
   Leftovers() { ForceDirectories("shared"); }
 
   test::WorkingFolder folder_;
-  const StringList masks_{".rvx-*.tmp", "scratch*"};
+  const LeftoverNames masks_{{".rvx-*.tmp", "scratch*"}};
 };
 
 TEST_F(Leftovers, OnlyThoseOfGoneWritersAreRemoved) {

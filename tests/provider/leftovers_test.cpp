@@ -106,5 +106,22 @@ TEST_P(Leftovers, GoOnceEveryLiveProviderIsYoungerThanThem) {
   EXPECT_EQ(ListFolder(Folder("temp.writers")).size() + ListFolder(Folder("Structures/app.writers")).size(), 0U);
 }
 
+TEST_P(Leftovers, AreTakenByTheNamesOfTheProvidersOwnFilesAlone) {
+  const std::pair<const char*, bool> files[] = {{"temp/xmlmemo00100001", false},
+                                                {"temp/xmlblob00100002", false},
+                                                {"temp/.rvx-0123456789abcdef.tmp", false},
+                                                {"Structures/app/.rvx-0123456789abcdef.tmp", false},
+                                                {"temp/xmlmemo-notes.txt", true},
+                                                {"temp/xmlblob.pdf", true},
+                                                {"temp/xmlmemo", true},
+                                                {"Structures/app/list.iviews", true}};
+  for (const auto& [file, kept] : files) {
+    ForceDirectories(Folder(file).parent_path());
+    WriteFile(Folder(file), "");
+  }
+  const TQrProvider started(client.dbm());
+  for (const auto& [file, kept] : files) EXPECT_EQ(FileExists(Folder(file)), kept) << file;
+}
+
 }  // namespace
 }  // namespace rvx::test
