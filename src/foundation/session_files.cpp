@@ -29,7 +29,7 @@ void TGeneralFunctions::DeleteReadOnlyFile(const fs::path& file) {
 void TGeneralFunctions::DeleteStructureResource() const {
   const fs::path folder = LocalPath(StartPath + "Structures/" + AppName);
   for (const char* mask : {"*.res", "*.cls"}) DeleteFilesFromFolder(folder / mask);
-  RemoveLeftovers(folder, {{std::string(kUnfinishedFiles)}});
+  RemoveLeftovers(folder, {{std::string(kUnfinishedFiles)}, IsUnfinishedFile});
 }
 
 std::string TGeneralFunctions::GetVersion(const fs::path& program) {

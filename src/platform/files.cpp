@@ -42,10 +42,13 @@ int Open(const fs::path& path, File::Mode mode) {
 
 fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : "."; }
 
+constexpr std::string_view kUnfinishedStart = ".rvx-", kUnfinishedEnd = ".tmp";
+constexpr std::size_t kUnfinishedDigits = 16;
+
 /// Random, because the folder may be shared with other processes and other machines.
 std::string UnfinishedName() {
   static std::random_device random;
-  return fmt::format(".rvx-{:08x}{:08x}.tmp", random(), random());
+  return fmt::format("{}{:08x}{:08x}{}", kUnfinishedStart, random(), random(), kUnfinishedEnd);
 }
 
 /// Answers 0 or the errno value.
@@ -125,6 +128,13 @@ fs::path WithoutStepsBack(const fs::path& path) {
   fs::path result;
   for (const fs::path& step : steps) result /= step;
   return result;
+}
+
+bool IsUnfinishedFile(std::string_view name) {
+  if (name.size() != kUnfinishedStart.size() + kUnfinishedDigits + kUnfinishedEnd.size()) return false;
+  const std::string_view digits = name.substr(kUnfinishedStart.size(), kUnfinishedDigits);
+  const auto is_digit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+  return name.starts_with(kUnfinishedStart) && name.ends_with(kUnfinishedEnd) && std::ranges::all_of(digits, is_digit);
 }
 
 bool IsPlainFileName(std::string_view name) {

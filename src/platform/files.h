@@ -53,8 +53,9 @@ class File {
   int descriptor_;
 };
 
-/// The names under which AtomicFile writes its files until they are committed.
+/// The names under which AtomicFile writes its files until they are committed: the mask, and the exact form.
 constexpr std::string_view kUnfinishedFiles = ".rvx-*.tmp";
+bool IsUnfinishedFile(std::string_view name);
 
 /// A file that appears under its name whole or not at all. Until Commit it is written under a unique hidden name,
 /// which the destructor removes.

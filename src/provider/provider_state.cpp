@@ -20,7 +20,7 @@ bool IsScratchFile(std::string_view name) {
     return name.starts_with(prefix) && name.size() > prefix.size() &&
            std::ranges::all_of(name.substr(prefix.size()), [](char c) { return c >= '0' && c <= '9'; });
   };
-  return numbered("xmlmemo") || numbered("xmlblob") || MatchesMask(name, kUnfinishedFiles);
+  return numbered("xmlmemo") || numbered("xmlblob") || IsUnfinishedFile(name);
 }
 
 }  // namespace

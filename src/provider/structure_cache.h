@@ -39,7 +39,7 @@ class StructureCache {
 
  private:
   const TGeneralFunctions& gf_;
-  mutable FolderWriting writing_{{{std::string(kUnfinishedFiles)}}};
+  mutable FolderWriting writing_{{{std::string(kUnfinishedFiles)}, IsUnfinishedFile}};
 };
 
 }  // namespace rvx

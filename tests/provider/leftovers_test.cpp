@@ -114,7 +114,8 @@ TEST_P(Leftovers, AreTakenByTheNamesOfTheProvidersOwnFilesAlone) {
                                                 {"temp/xmlmemo-notes.txt", true},
                                                 {"temp/xmlblob.pdf", true},
                                                 {"temp/xmlmemo", true},
-                                                {"Structures/app/list.iviews", true}};
+                                                {"Structures/app/list.iviews", true},
+                                                {"Structures/app/.rvx-a.lviews.tmp", true}};
   for (const auto& [file, kept] : files) {
     ForceDirectories(Folder(file).parent_path());
     WriteFile(Folder(file), "");
