@@ -2,8 +2,9 @@
 
 #include <fmt/core.h>
 
-#include <algorithm>
+#include <memory>
 #include <optional>
+#include <set>
 
 #include "data/all_or_nothing.h"
 #include "data/db_manager.h"
@@ -23,13 +24,23 @@ std::string NamedForm(const ProviderState& state, const std::string& name) {
   return ExactlyEquals(state, "name", name);
 }
 
+/// The names of the forms that match `name` without case, each once and told apart byte for byte: not by "distinct",
+/// which a collation that ignores case would fold.
+std::set<std::string> FormsNamed(ProviderState& state, const std::string& name) {
+  const std::unique_ptr<TXDS> rows = state.NewDataset();
+  rows->SetSqlText(fmt::format("select name from prints where {}={}", state.Lower("name"), state.LowerLiteral(name)));
+  std::set<std::string> names;
+  for (rows->open(); !rows->eof(); rows->next()) names.insert(rows->fieldbyname("name").AsString());
+  return names;
+}
+
 /// The rows that a read of the form `name` takes: its own, or else those of the only form whose name matches it
 /// without case.
 std::string FormToRead(ProviderState& state, const std::string& name) {
-  StringList names = NamesWithoutCase(state, "prints", "name", name);
+  const std::set<std::string> found = FormsNamed(state, name);
+  const StringList names(found.begin(), found.end());
   const std::optional<std::string> taken = NameToTake(names, name);
   if (!taken && !names.empty()) {
-    std::ranges::sort(names);
     throw Exception(fmt::format("The print form {} is ambiguous: {} match it without case", name, Join(names, ", ")));
   }
   return NamedForm(state, taken.value_or(name));
