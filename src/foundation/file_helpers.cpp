@@ -34,13 +34,22 @@ std::string ReadFileName(std::string_view path, std::string& folder) {
   return name;
 }
 
-void DeleteFilesFromFolder(const fs::path& pattern) {
+void DeleteFilesFromFolder(const fs::path& pattern, OpenFolder::Link link) {
   try {
-    for (const FolderEntry& entry : EntriesMatching(pattern)) {
-      if (!entry.is_folder || entry.is_link) TryDeleteFile(pattern.parent_path() / entry.name);
+    const fs::path own = WithoutStepsBack(pattern);
+    // Through the folder itself: one that is swapped for a link meanwhile cannot lead elsewhere.
+    const OpenFolder folder(own.parent_path(), link);
+    const std::string mask = own.filename();
+    std::vector<FolderEntry> entries = folder.List(mask);
+    const auto is_exact = [&](const FolderEntry& entry) { return entry.name == mask; };
+    if (mask.find_first_of("*?") == std::string::npos && std::ranges::any_of(entries, is_exact)) {
+      std::erase_if(entries, [&](const FolderEntry& entry) { return !is_exact(entry); });
+    }
+    for (const FolderEntry& entry : entries) {
+      if (!entry.is_folder || entry.is_link) folder.TryDeleteFile(entry.name);
     }
   } catch (const EOSError&) {
-    // Nothing can be deleted from a folder that cannot be listed.
+    // Nothing can be deleted from a folder that cannot be opened as itself or listed.
   }
 }
 

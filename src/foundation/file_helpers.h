@@ -15,8 +15,10 @@ namespace rvx {
 /// The last element of `path`, at either kind of separator. `folder` receives what stands before it, if anything does.
 std::string ReadFileName(std::string_view path, std::string& folder);
 
-/// Leaves folders alone, and never throws.
-void DeleteFilesFromFolder(const fs::path& pattern);
+/// Deletes the files of one folder that match the last step of `pattern`. Leaves folders alone, and never throws. A
+/// step back is taken beside a link (see WithoutStepsBack). The folder is opened once, so the files go from the folder
+/// that it was then; `link` tells whether the folder may itself be a link, as a site's own folders may be.
+void DeleteFilesFromFolder(const fs::path& pattern, OpenFolder::Link link = OpenFolder::Link::Follow);
 /// A "thumbs.db" does not count, and is deleted. A missing folder is empty.
 bool IsDirectoryEmpty(const fs::path& folder);
 /// Removes an empty folder and each parent that this leaves empty. Never throws.

@@ -90,7 +90,7 @@ class TGeneralFunctions : public SessionNumbering,
 
   /// Leaves a writable file alone. A failure is traced and logged, not thrown.
   void DeleteReadOnlyFile(const std::filesystem::path& file);
-  /// Deletes the application's cached structure files.
+  /// Deletes the application's cached structure files, and the unfinished copies that killed writers left there.
   void DeleteStructureResource() const;
   /// Maps the share to Qrn_MapDriveLetter when credentials are set. False when they are refused; any other failure
   /// throws.

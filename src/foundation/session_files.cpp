@@ -5,6 +5,7 @@
 #include "foundation/file_helpers.h"
 #include "foundation/session.h"
 #include "platform/error.h"
+#include "platform/leftovers.h"
 #include "platform/version_record.h"
 
 namespace rvx {
@@ -28,6 +29,7 @@ void TGeneralFunctions::DeleteReadOnlyFile(const fs::path& file) {
 void TGeneralFunctions::DeleteStructureResource() const {
   const fs::path folder = LocalPath(StartPath + "Structures/" + AppName);
   for (const char* mask : {"*.res", "*.cls"}) DeleteFilesFromFolder(folder / mask);
+  RemoveLeftovers(folder, {{std::string(kUnfinishedFiles)}, IsUnfinishedFile});
 }
 
 std::string TGeneralFunctions::GetVersion(const fs::path& program) {

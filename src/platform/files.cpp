@@ -42,10 +42,13 @@ int Open(const fs::path& path, File::Mode mode) {
 
 fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : "."; }
 
+constexpr std::string_view kUnfinishedStart = ".rvx-", kUnfinishedEnd = ".tmp";
+constexpr std::size_t kUnfinishedDigits = 16;
+
 /// Random, because the folder may be shared with other processes and other machines.
 std::string UnfinishedName() {
   static std::random_device random;
-  return fmt::format(".rvx-{:08x}{:08x}.tmp", random(), random());
+  return fmt::format("{}{:08x}{:08x}{}", kUnfinishedStart, random(), random(), kUnfinishedEnd);
 }
 
 /// Answers 0 or the errno value.
@@ -75,11 +78,64 @@ FolderEntry Describe(std::string name, bool is_link, const struct stat& status) 
           .modified = std::chrono::system_clock::time_point(modified)};
 }
 
+std::vector<FolderEntry> Entries(DIR* folder, std::string_view mask) {
+  std::vector<FolderEntry> entries;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || !MatchesMask(name, mask)) continue;
+    // A link to nothing is described itself; an entry that has just been removed is left out.
+    struct stat status {};
+    if (fstatat(dirfd(folder), entry->d_name, &status, 0) == 0 ||
+        fstatat(dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+      entries.push_back(Describe(entry->d_name, IsLink(folder, *entry), status));
+    }
+  }
+  return entries;
+}
+
+using FolderHandle = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+void CopyInto(File& input, const fs::path& target) {
+  AtomicFile output(target);
+  std::vector<char> buffer(kBufferSize);
+  while (const std::size_t count = input.Read(buffer)) output.Write({buffer.data(), count});
+  output.Commit();
+}
+
+bool IsStepName(const fs::path& step) {
+  return !step.empty() && step != "." && step != ".." && !step.has_root_directory();
+}
+
 }  // namespace
 
 void SetFileStepHook(FileStepHook hook) { step_hook = std::move(hook); }
 
 fs::path LocalPath(std::string_view path) { return ReplaceAll(path, "\\", "/"); }
+
+fs::path WithoutStepsBack(const fs::path& path) {
+  std::vector<fs::path> steps;
+  for (const fs::path& step : path) {
+    if (step == "." && !steps.empty()) continue;
+    if (step == ".." && !steps.empty() && IsStepName(steps.back())) {
+      steps.pop_back();
+      if (steps.empty()) steps.emplace_back(".");
+    } else if (step == ".." && !steps.empty() && steps.back() == ".") {
+      steps.back() = step;
+    } else {
+      steps.push_back(step);
+    }
+  }
+  fs::path result;
+  for (const fs::path& step : steps) result /= step;
+  return result;
+}
+
+bool IsUnfinishedFile(std::string_view name) {
+  if (name.size() != kUnfinishedStart.size() + kUnfinishedDigits + kUnfinishedEnd.size()) return false;
+  const std::string_view digits = name.substr(kUnfinishedStart.size(), kUnfinishedDigits);
+  const auto is_digit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+  return name.starts_with(kUnfinishedStart) && name.ends_with(kUnfinishedEnd) && std::ranges::all_of(digits, is_digit);
+}
 
 bool IsPlainFileName(std::string_view name) {
   const auto is_forbidden = [](unsigned char c) { return c < ' ' || c == 0x7F || c == '/' || c == '\\'; };
@@ -87,6 +143,8 @@ bool IsPlainFileName(std::string_view name) {
 }
 
 File::File(const fs::path& path, Mode mode) : path_(path), descriptor_(Open(path, mode)) {}
+
+File::File(fs::path path, int descriptor) : path_(std::move(path)), descriptor_(descriptor) {}
 
 File::File(File&& other) noexcept : path_(std::move(other.path_)), descriptor_(std::exchange(other.descriptor_, -1)) {}
 
@@ -208,10 +266,7 @@ bool TryDeleteFile(const fs::path& file) {
 void CopyFile(const fs::path& source, const fs::path& target, IfExists if_exists) {
   File input(source, File::Mode::Read);
   if (if_exists == IfExists::Fail && access(target.c_str(), F_OK) == 0) Fail("create file", target, EEXIST);
-  AtomicFile output(target);
-  std::vector<char> buffer(kBufferSize);
-  while (const std::size_t count = input.Read(buffer)) output.Write({buffer.data(), count});
-  output.Commit();
+  CopyInto(input, target);
 }
 
 void MoveFile(const fs::path& source, const fs::path& target, IfExists if_exists) {
@@ -230,22 +285,64 @@ FolderEntry DescribeFile(const fs::path& file) {
 }
 
 std::vector<FolderEntry> ListFolder(const fs::path& folder, std::string_view mask) {
-  const std::unique_ptr<DIR, int (*)(DIR*)> handle(opendir(folder.empty() ? "." : folder.c_str()), closedir);
+  const FolderHandle handle(opendir(folder.empty() ? "." : folder.c_str()), closedir);
   if (!handle && (errno == ENOENT || errno == ENOTDIR)) return {};
   if (!handle) Fail("list folder", folder);
+  return Entries(handle.get(), mask);
+}
 
-  std::vector<FolderEntry> entries;
-  while (const dirent* entry = readdir(handle.get())) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == ".." || !MatchesMask(name, mask)) continue;
-    // A link to nothing is described itself; an entry that has just been removed is left out.
-    struct stat status {};
-    if (fstatat(dirfd(handle.get()), entry->d_name, &status, 0) == 0 ||
-        fstatat(dirfd(handle.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
-      entries.push_back(Describe(entry->d_name, IsLink(handle.get(), *entry), status));
-    }
+OpenFolder::OpenFolder(const fs::path& folder, Link link)
+    : path_(folder),
+      descriptor_(open(folder.empty() ? "." : folder.c_str(),
+                       O_RDONLY | O_DIRECTORY | O_CLOEXEC | (link == Link::Refuse ? O_NOFOLLOW : 0))) {
+  if (descriptor_ >= 0) return;
+  // The system answers a link as it answers a file.
+  struct stat own {};
+  const int code = errno;
+  Fail("open folder", path_, code == ENOTDIR && lstat(path_.c_str(), &own) == 0 && S_ISLNK(own.st_mode) ? ELOOP : code);
+}
+
+OpenFolder::~OpenFolder() { close(descriptor_); }
+
+std::vector<FolderEntry> OpenFolder::List(std::string_view mask) const {
+  const int own = openat(descriptor_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const FolderHandle handle(own < 0 ? nullptr : fdopendir(own), closedir);
+  if (!handle) {
+    if (own >= 0) close(own);
+    Fail("list folder", path_);
   }
-  return entries;
+  return Entries(handle.get(), mask);
+}
+
+bool OpenFolder::TryDeleteFile(std::string_view name) const {
+  const std::string own(name);
+  try {
+    Before(FileStep::Delete, path_ / own);
+  } catch (const EOSError&) {
+    return false;
+  }
+  return IsPlainFileName(own) && (unlinkat(descriptor_, own.c_str(), 0) == 0 || errno == ENOENT);
+}
+
+void OpenFolder::MoveOut(std::string_view name, const fs::path& target) const {
+  const std::string own(name);
+  const fs::path source = path_ / own;
+  if (!IsPlainFileName(own)) Fail("move", source, EINVAL);
+  Before(FileStep::Rename, target);
+  if (renameat(descriptor_, own.c_str(), AT_FDCWD, target.c_str()) == 0) return;
+  const int code = errno;
+  const auto refuse = [&](int error) { Fail(fmt::format("move \"{}\" to", source.string()), target, error); };
+  struct stat status {};
+  if (code != EXDEV || fstatat(descriptor_, own.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(status.st_mode)) {
+    refuse(code);
+  }
+  const int descriptor = openat(descriptor_, own.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) refuse(errno);
+  File input(source, descriptor);
+  CopyInto(input, target);
+  Before(FileStep::Delete, source);
+  if (unlinkat(descriptor_, own.c_str(), 0) != 0 && errno != ENOENT) Fail("delete file", source);
 }
 
 }  // namespace rvx

@@ -17,6 +17,9 @@ namespace fs = std::filesystem;
 
 /// A path from a setting or a script, where "\" is a separator too.
 fs::path LocalPath(std::string_view path);
+/// `path` without the steps back that follow a name: "link/.." is the folder that holds the link, whereas the system
+/// would take the parent of what the link leads to. A path that this empties is ".".
+fs::path WithoutStepsBack(const fs::path& path);
 /// True for a name that stays inside any folder it is joined to: not empty, "." or "..", and without a separator of
 /// either kind or a control character.
 bool IsPlainFileName(std::string_view name);
@@ -27,6 +30,8 @@ class File {
   enum class Mode { Read, Create, Append };
 
   File(const fs::path& path, Mode mode);
+  /// Takes over an open `descriptor`; `path` names it in messages.
+  File(fs::path path, int descriptor);
   File(File&& other) noexcept;
   File& operator=(File&&) = delete;
   ~File();
@@ -49,6 +54,10 @@ class File {
   fs::path path_;
   int descriptor_;
 };
+
+/// The names under which AtomicFile writes its files until they are committed: the mask, and the exact form.
+constexpr std::string_view kUnfinishedFiles = ".rvx-*.tmp";
+bool IsUnfinishedFile(std::string_view name);
 
 /// A file that appears under its name whole or not at all. Until Commit it is written under a unique hidden name,
 /// which the destructor removes.
@@ -107,6 +116,31 @@ FolderEntry DescribeFile(const fs::path& file);
 /// The entries that match `mask` (see MatchesMask), without "." and "..", in the order of the file system.
 /// A missing folder is empty.
 std::vector<FolderEntry> ListFolder(const fs::path& folder, std::string_view mask = "*");
+
+/// A folder opened as itself, by default never through a link in its last step. What is done through it stays in
+/// that folder, even when its path is renamed or swapped for a link meanwhile.
+class OpenFolder {
+ public:
+  enum class Link { Refuse, Follow };
+
+  /// Throws EOSError, whose code is ELOOP for a link that is refused and ENOTDIR for a file.
+  explicit OpenFolder(const fs::path& folder, Link link = Link::Refuse);
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+  ~OpenFolder();
+
+  /// As ListFolder does.
+  std::vector<FolderEntry> List(std::string_view mask = "*") const;
+  /// Deletes the entry unless it is a folder; a link goes itself. True when it is gone afterwards.
+  bool TryDeleteFile(std::string_view name) const;
+  /// Renames the entry to `target`, replacing a file there. Only a file that is no link is moved to another file
+  /// system, as a copy.
+  void MoveOut(std::string_view name, const fs::path& target) const;
+
+ private:
+  fs::path path_;
+  int descriptor_;
+};
 
 /// The steps that change the disk, for tests that make one of them fail or stop the process there.
 enum class FileStep { Create, Write, Sync, Rename, Delete };

@@ -29,7 +29,7 @@ std::string AccessCondition(const ProviderState& state, std::string_view table) 
   std::string_view granted = "name";
   // A print form goes with its owner, whose name follows a kind letter.
   if (SameText(table, "prints")) granted = state.DbType() == "ms sql" ? "substring(sname,2,6)" : "substr(sname,2,6)";
-  return fmt::format(" and {} in {}", granted, GrantedNames(state, KindLetter(table)));
+  return " and " + IsGranted(state, granted, KindLetter(table));
 }
 
 std::string UpdatedSinceLastLogin(const ProviderState& state) {
@@ -89,10 +89,13 @@ XmlDocument TQrProvider::GetAllStructures(const std::string& sname) {
 XmlDocument TQrProvider::GetPrintForms(const std::string& sname) {
   if (state_->gf.RemoteLogin) return RemoteGetPrintForms(sname);
   XmlDocument list = BareRoot();
+  // Each name once, but not by "distinct": a collation that ignores case would take `Inv` and `inv` for one form.
   const std::string sql =
-      fmt::format("select distinct caption,name,printdoctype from prints where {} = {} and blobno=1 order by caption",
+      fmt::format("select caption,name,printdoctype from prints where {} = {} and blobno=1 order by caption",
                   state_->Lower("sname"), state_->LowerLiteral(sname));
-  AddEntries(list.Root(), *state_->x, sql, "caption");
+  const XmlDocument stored = BareRoot();
+  AddEntries(stored.Root(), *state_->x, sql, "caption");
+  AddMissingEntries(list, stored);
   state_->remote.CompleteList(list, requests::kServerPrintForms, {LowerCase(sname)});
   return list;
 }

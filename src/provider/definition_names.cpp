@@ -8,10 +8,19 @@
 
 namespace rvx {
 
+namespace {
+
+/// MariaDB's usual collations ignore case, so only a comparison of the bytes tells `List` from `list` there.
+std::string_view Binary(const ProviderState& state) { return state.DbType() == "mysql" ? "binary " : ""; }
+
+}  // namespace
+
 std::string ExactlyEquals(const ProviderState& state, std::string_view column, std::string_view text) {
-  // MariaDB's usual collations ignore case, so only a comparison of the bytes tells `List` from `list` there.
-  const std::string_view binary = state.DbType() == "mysql" ? "binary " : "";
-  return fmt::format("{}{}={}", binary, column, state.Literal(text));
+  return fmt::format("{}{}={}", Binary(state), column, state.Literal(text));
+}
+
+std::string ExactlyIn(const ProviderState& state, std::string_view expression, std::string_view bracketed_list) {
+  return fmt::format("{}{} in {}", Binary(state), expression, bracketed_list);
 }
 
 std::optional<std::string> NameToTake(const StringList& names, std::string_view name) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "foundation/text.h"
+#include "provider/definition_names.h"
 #include "provider/lists.h"
 #include "provider/page_header.h"
 #include "provider/provider_state.h"
@@ -48,8 +49,12 @@ constexpr PageList kDesigner{
 /// The pages that the user's roles grant and their direct parents, as lists of literals.
 StringList GrantedPages(ProviderState& state, const PageList& list) {
   TXDS& pages = *state.x;
-  pages.SetSqlText(fmt::format("{} and name in (SELECT SNAME FROM QRUSERACCESS WHERE RNAME IN ({}) and stype = 'p' ){}",
-                               list.select, state.gf.inuserroles, kInMenuOrder));
+  pages.SetSqlText(fmt::format(
+      "{} and {}{}", list.select,
+      ExactlyIn(
+          state, "name",
+          fmt::format("(SELECT SNAME FROM QRUSERACCESS WHERE RNAME IN ({}) and stype = 'p' )", state.gf.inuserroles)),
+      kInMenuOrder));
   StringList name_lists;
   for (pages.open(); !pages.eof();) {
     std::set<std::string> seen;
@@ -69,9 +74,10 @@ std::string PageStatement(ProviderState& state, const PageList& list) {
   if (HasDefaultRole(state.gf.userroles)) return std::string(list.select) + kInMenuOrder;
   StringList selects = IsBlank(state.gf.inuserroles) ? StringList() : GrantedPages(state, list);
   if (selects.empty()) throw Exception(kNoRoles);
-  if (list.union_select.empty())
-    return fmt::format("{} and name in ( {} ){}", list.select, selects.front(), kInMenuOrder);
-  for (std::string& names : selects) names = fmt::format("{} and name in ( {} ) ", list.union_select, names);
+  // The names were read from the rows, and stand for those rows alone.
+  const auto named = [&](const std::string& names) { return ExactlyIn(state, "name", "( " + names + " )"); };
+  if (list.union_select.empty()) return fmt::format("{} and {}{}", list.select, named(selects.front()), kInMenuOrder);
+  for (std::string& names : selects) names = fmt::format("{} and {} ", list.union_select, named(names));
   return fmt::format("select * from ({}) a {}", Join(selects, " Union "), kInMenuOrder);
 }
 
@@ -109,8 +115,8 @@ std::string WorkflowStatement(const ProviderState& state) {
     return fmt::format("select name,caption,workflow from tstructs where blobno=1 and {} = 't' order by {}", flag,
                        order);
   }
-  return fmt::format("select name,caption from tstructs where blobno=1 and {}='t' and name in {} order by {}", flag,
-                     GrantedNames(state, "t"), order);
+  return fmt::format("select name,caption from tstructs where blobno=1 and {}='t' and {} order by {}", flag,
+                     IsGranted(state, "name", "t"), order);
 }
 
 }  // namespace

@@ -1,9 +1,16 @@
 // TQrProvider: print forms, which are a definition and a template document.
 
+#include <fmt/core.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+
 #include "data/all_or_nothing.h"
 #include "data/db_manager.h"
 #include "platform/files.h"
 #include "provider/checked_input.h"
+#include "provider/definition_names.h"
 #include "provider/provider.h"
 #include "provider/provider_state.h"
 #include "provider/remote/requests.h"
@@ -12,8 +19,31 @@
 namespace rvx {
 namespace {
 
+/// The rows that a save of the form `name` replaces: its own, whatever the database makes of case.
 std::string NamedForm(const ProviderState& state, const std::string& name) {
-  return state.Lower("name") + "=" + state.LowerLiteral(name);
+  return ExactlyEquals(state, "name", name);
+}
+
+/// The names of the forms that match `name` without case, each once and told apart byte for byte: not by "distinct",
+/// which a collation that ignores case would fold.
+std::set<std::string> FormsNamed(ProviderState& state, const std::string& name) {
+  const std::unique_ptr<TXDS> rows = state.NewDataset();
+  rows->SetSqlText(fmt::format("select name from prints where {}={}", state.Lower("name"), state.LowerLiteral(name)));
+  std::set<std::string> names;
+  for (rows->open(); !rows->eof(); rows->next()) names.insert(rows->fieldbyname("name").AsString());
+  return names;
+}
+
+/// The rows that a read of the form `name` takes: its own, or else those of the only form whose name matches it
+/// without case.
+std::string FormToRead(ProviderState& state, const std::string& name) {
+  const std::set<std::string> found = FormsNamed(state, name);
+  const StringList names(found.begin(), found.end());
+  const std::optional<std::string> taken = NameToTake(names, name);
+  if (!taken && !names.empty()) {
+    throw Exception(fmt::format("The print form {} is ambiguous: {} match it without case", name, Join(names, ", ")));
+  }
+  return NamedForm(state, taken.value_or(name));
 }
 
 /// An imported file is named like "f1$inv.rtf", and its definition then names "inv".
@@ -37,7 +67,7 @@ std::string TQrProvider::GetPrintTemplate(const std::string& sname, const std::s
   } else if (state.readlocal && !IsBlank(state.gf.structURL)) {
     DownLoadFile(ask(), file);
   } else {
-    dbm.ReadBlob("template", "prints", NamedForm(state, pname), file);
+    dbm.ReadBlob("template", "prints", FormToRead(state, pname), file);
   }
   return "";
 }

@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+
 #include "data/all_or_nothing.h"
 #include "data/db_manager.h"
 #include "foundation/sql_text.h"
@@ -9,9 +11,37 @@
 #include "platform/sql/sql_literal.h"
 
 namespace rvx {
+namespace {
+
+/// The scratch files of ScratchFile that hold definitions, named by a prefix and the session's number, and the
+/// unfinished files of AtomicFile. An attachment that is shown lies in "temp" too, under a name of its own.
+bool IsScratchFile(std::string_view name) {
+  const auto numbered = [&](std::string_view prefix) {
+    return name.starts_with(prefix) && name.size() > prefix.size() &&
+           std::ranges::all_of(name.substr(prefix.size()), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return numbered("xmlmemo") || numbered("xmlblob") || IsUnfinishedFile(name);
+}
+
+}  // namespace
 
 ProviderState::ProviderState(TDBManager& manager)
-    : dbm(manager), gf(*manager.gf), x(NewDataset()), q(NewDataset()), forcds(NewDataset()), remote(gf), cache(gf) {}
+    : dbm(manager),
+      gf(*manager.gf),
+      x(NewDataset()),
+      q(NewDataset()),
+      forcds(NewDataset()),
+      remote(gf),
+      temp_writing({{"xmlmemo*", "xmlblob*", std::string(kUnfinishedFiles)}, IsScratchFile}),
+      cache(gf) {
+  // Entering the folders removes what killed providers left there.
+  try {
+    Folder("temp");
+    cache.Folder();
+  } catch (const EOSError&) {
+    // A start folder that cannot be written holds nothing of ours.
+  }
+}
 
 const std::string& ProviderState::DbType() const { return dbm.Connection->DbType; }
 
@@ -57,6 +87,7 @@ Failure ProviderState::Attempt(std::string_view operation, const std::function<v
 fs::path ProviderState::Folder(std::string_view name) const {
   fs::path folder = LocalPath(gf.StartPath) / name;
   ForceDirectories(folder);
+  if (name == "temp") temp_writing.Enter(folder);
   return folder;
 }
 

@@ -9,6 +9,7 @@
 
 #include "data/dataset.h"
 #include "foundation/session.h"
+#include "platform/leftovers.h"
 #include "provider/remote/service.h"
 #include "provider/structure_cache.h"
 
@@ -42,7 +43,8 @@ struct ProviderState {
   /// Runs `work` that way, and logs a failure under `operation` instead of throwing it.
   Failure Attempt(std::string_view operation, const std::function<void()>& work) const;
 
-  /// The folder of that name in the start folder, created when it is missing.
+  /// The folder of that name in the start folder, created when it is missing. The provider counts as a writer of the
+  /// folder "temp" from the first time it names it.
   std::filesystem::path Folder(std::string_view name) const;
   void LogFailure(std::string_view operation, std::string_view message) const;
 
@@ -55,6 +57,8 @@ struct ProviderState {
   /// For work through a client dataset.
   const std::unique_ptr<TXDS> forcds;
   RemoteService remote;
+  /// Registers the provider as a writer of the folder "temp", whose scratch files killed providers leave.
+  mutable FolderWriting temp_writing;
   StructureCache cache;
   /// The last structure that was read came from the cache.
   bool readlocal = false;

@@ -57,10 +57,11 @@ XmlDocument TQrProvider::GetPDFs(const std::string& stransid) {
       IsBlank(state.gf.structURL) ? BareRoot() : state.remote.Call(requests::kServerPDFs, {stransid}).Document();
   if (!list.Root()) list = BareRoot();
 
+  // Each name once, but not by "distinct": a collation that ignores case would take `F1` and `f1` for one form.
   const XmlDocument stored = BareRoot();
   AddEntries(stored.Root(), *state.x,
-             fmt::format("select distinct caption,name from pdfprops where {} = {}order by caption",
-                         state.Lower("transid"), state.LowerLiteral(stransid)),
+             fmt::format("select caption,name from pdfprops where {} = {}order by caption", state.Lower("transid"),
+                         state.LowerLiteral(stransid)),
              "caption");
   AddMissingEntries(list, stored);
   return list;

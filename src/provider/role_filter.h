@@ -12,7 +12,8 @@ constexpr std::string_view kDefaultRole = "default";
 
 /// True when one of the comma-separated `userroles` is exactly kDefaultRole.
 bool HasDefaultRole(std::string_view userroles);
-/// A subquery, with its brackets, for the names of kind `stype` that are granted to the user's roles.
-std::string GrantedNames(const ProviderState& state, std::string_view stype);
+/// `expression` is a name of kind `stype` that is granted to the user's roles. A grant reaches only the definition
+/// of exactly its name, also where the database compares text without case.
+std::string IsGranted(const ProviderState& state, std::string_view expression, std::string_view stype);
 
 }  // namespace rvx

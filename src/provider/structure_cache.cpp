@@ -14,7 +14,11 @@ constexpr std::string_view kCopyName = "copyname";
 
 }  // namespace
 
-fs::path StructureCache::Folder() const { return LocalPath(gf_.StartPath + "Structures/" + gf_.AppName); }
+fs::path StructureCache::Folder() const {
+  fs::path folder = LocalPath(gf_.StartPath + "Structures/" + gf_.AppName);
+  writing_.Enter(folder);
+  return folder;
+}
 
 fs::path StructureCache::PathOf(std::string_view file) const { return Folder() / CheckedFileName(file); }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/leftovers.h"
 #include "platform/xml.h"
 
 namespace rvx {
@@ -20,6 +21,7 @@ class StructureCache {
  public:
   explicit StructureCache(const TGeneralFunctions& gf) : gf_(gf) {}
 
+  /// The provider counts as a writer of the folder from the first time it names it.
   std::filesystem::path Folder() const;
   std::filesystem::path PathOf(std::string_view file) const;
 
@@ -45,6 +47,7 @@ class StructureCache {
   const TGeneralFunctions& gf_;
   /// The lock file of the folder, kept open between reads.
   mutable std::shared_ptr<NameLocks> locks_;
+  mutable FolderWriting writing_{{{std::string(kUnfinishedFiles)}, IsUnfinishedFile}};
 };
 
 }  // namespace rvx

@@ -37,6 +37,22 @@ TEST_F(FileHelpers, DeleteOnlyTheMatchingFiles) {
   EXPECT_THAT(GetSortedFileList("*.txt"), ElementsAre("TWIN.txt"));
 }
 
+TEST_F(FileHelpers, AStepBackIsTakenBesideALinkAndAFolderThatIsALinkIsItsTarget) {
+  MakeFiles({"outside/target/kept.res", "outside/kept.res", "work/own.res", "site/cache/old.res"});
+  fs::create_directory_symlink("../outside/target", "work/link");
+  DeleteFilesFromFolder(LocalPath("work\\link\\..\\*.res"));
+  EXPECT_FALSE(FileExists("work/own.res"));
+  EXPECT_TRUE(FileExists("outside/target/kept.res") && FileExists("outside/kept.res"));
+  DeleteFilesFromFolder("work/link/*.res", OpenFolder::Link::Refuse);
+  EXPECT_TRUE(FileExists("outside/target/kept.res"));
+
+  // A site may keep a folder of its own elsewhere, behind a link.
+  fs::rename("site/cache", "outside/cache");
+  fs::create_directory_symlink("../outside/cache", "site/cache");
+  DeleteFilesFromFolder("site/cache/*.res");
+  EXPECT_FALSE(FileExists("outside/cache/old.res"));
+}
+
 TEST_F(FileHelpers, RemoveEmptiedFoldersUpToOneWithContent) {
   MakeFiles({"a/keep.txt", "a/b/Thumbs.DB", "a/b/c/thumbs.db"});
   EXPECT_TRUE(IsDirectoryEmpty("missing"));

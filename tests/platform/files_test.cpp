@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -72,6 +73,56 @@ TEST_F(Files, ListingTellsLinksAndFolders) {
 TEST_F(Files, PlainNamesCannotLeaveTheirFolder) {
   for (const char* name : {"", ".", "..", "a/b", "a\\b", "a\r\nDELE b"}) EXPECT_FALSE(IsPlainFileName(name)) << name;
   EXPECT_TRUE(IsPlainFileName("Käse & Brot..txt"));
+}
+
+TEST_F(Files, AStepBackIsTakenBesideALink) {
+  const char* cases[][2] = {{"link/..", "."},         {"a/link/../b", "a/b"}, {"link/../b", "./b"},
+                            {"a/./link/./../", "a/"}, {"../a/..", ".."},      {"./link/..", "."},
+                            {"/link/../..", "/.."},   {"a/b/", "a/b/"},       {"", ""}};
+  for (const auto& [path, expected] : cases) EXPECT_EQ(WithoutStepsBack(path), fs::path(expected)) << path;
+}
+
+int OpenFailure(const fs::path& folder) {
+  try {
+    OpenFolder opened(folder);
+    return 0;
+  } catch (const EOSError& failure) {
+    return failure.code();
+  }
+}
+
+TEST_F(Files, AnOpenFolderActsOnItselfThoughItsPathIsSwappedForALink) {
+  ForceDirectories("in/sub");
+  ForceDirectories("other");
+  for (const char* file : {"in/a", "in/b", "other/a", "other/b"}) WriteFile(file, file);
+  fs::create_directory_symlink("in", "link");
+  EXPECT_EQ(OpenFailure("link"), ELOOP);
+  EXPECT_EQ(OpenFailure("in/a"), ENOTDIR);
+
+  const OpenFolder folder("in");
+  fs::rename("in", "was");
+  fs::create_directory_symlink("other", "in");
+  EXPECT_EQ(folder.List().size(), 3U);
+  EXPECT_TRUE(folder.TryDeleteFile("a") && !folder.TryDeleteFile("sub"));
+  folder.MoveOut("sub", "moved");
+  EXPECT_TRUE(DirectoryExists("moved") && !FileExists("was/a"));
+  EXPECT_EQ(ReadFile("other/a"), "other/a");
+
+  // Another file system takes a file as a copy, and nothing else.
+  char shared[] = "/dev/shm/files-test-XXXXXX";
+  ASSERT_NE(mkdtemp(shared), nullptr);
+  struct stat here {
+  }, there{};
+  ASSERT_EQ(stat(".", &here) + stat(shared, &there), 0);
+  if (here.st_dev != there.st_dev) {
+    folder.MoveOut("b", fs::path(shared) / "b");
+    EXPECT_EQ(ReadFile(fs::path(shared) / "b"), "in/b");
+    EXPECT_FALSE(FileExists("was/b"));
+    ForceDirectories("was/folder");
+    EXPECT_THROW(folder.MoveOut("folder", fs::path(shared) / "folder"), EOSError);
+    EXPECT_TRUE(DirectoryExists("was/folder"));
+  }
+  fs::remove_all(shared);
 }
 
 }  // namespace

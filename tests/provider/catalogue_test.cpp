@@ -35,6 +35,19 @@ TEST_P(Catalogue, FollowsTheUsersRoles) {
   EXPECT_EQ(provider.GetAllStructures("tstructs").Xml(), "<root/>");
 }
 
+TEST_P(Catalogue, AGrantReachesOnlyTheDefinitionOfItsOwnName) {
+  db.Run(
+      "insert into tstructs (name, caption, blobno) values ('Sale', 'Sales', 1), ('sâle', 'accented', 1),"
+      "  ('Stock', 'Stocks', 1);"
+      "insert into prints (name, caption, sname, blobno) values ('tag', 'Tag', 'tStock', 1);"
+      "insert into qruseraccess values ('boss', 'Sale', 't', 1);");
+  SetRoles("clerk");
+  EXPECT_EQ(provider.GetAllStructures("tstructs").Xml(), "<root><sale>sales</sale></root>");
+  EXPECT_EQ(provider.GetAllStructures("prints").Xml(), "<root><slip>Slip</slip></root>");
+  SetRoles("boss");
+  EXPECT_EQ(provider.GetAllStructures("tstructs").Xml(), "<root><Sale>Sales</Sale></root>");
+}
+
 TEST_P(Catalogue, ListsPrintFormsAndImages) {
   db.Run("insert into images (name, blobno) values ('logo.png', 1), ('logo.png', 2), ('back.gif', 1);");
   EXPECT_EQ(provider.GetAllImages().Xml(), "<root><back.gif/><logo.png/></root>");

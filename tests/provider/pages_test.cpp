@@ -43,6 +43,20 @@ TEST_P(Pages, TheMenuFollowsRolesAndCategories) {
   EXPECT_EQ(ErrorOf([&] { provider.GetAllPages(""); }), "User Roles not defined for this user");
 }
 
+TEST_P(Pages, AGrantReachesOnlyThePageOfItsOwnName) {
+  db.Run(
+      "insert into qrpages (name, caption, type, parent, ordno, levelno, blobno) values"
+      " ('Sale', 'Other sale', 'p', 'Top', 6, 1, 1), ('Top', 'Other top', 'h', null, 0, 0, 1),"
+      " ('Trade', 'Other trade', 'h', 'top', 7, 1, 1);");
+  SetRoles("clerk");
+  EXPECT_EQ(Names(provider.GetAllPages("")), "trade sale");
+  EXPECT_EQ(Names(provider.GetPageOrderXMLForPageDesign()), "trade sale shop");
+
+  for (const char* name : {"pay", "Pay"})
+    provider.SetStructure("tstructs", name, "", XmlDocument::Parse(R"(<root wflow="T"/>)"), false);
+  EXPECT_EQ(Names(provider.GetAllWorkFlowTStructs()), "pay");
+}
+
 TEST_P(Pages, ALongMenuListsEachPageOnceAndInOrder) {
   StringList rows, expected{"top"};
   for (int i = 1000; i < 2000; ++i) {

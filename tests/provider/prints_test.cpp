@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "provider/provider_fixture.h"
 #include "support/errors.h"
 
@@ -33,6 +35,37 @@ TEST_P(Prints, ATemplateComesBackWithItsDefinitionAndSurvivesAFailedStore) {
   EXPECT_EQ(db.Rows("select name from prints union select name from printprops"), StringList{});
 }
 
+TEST_P(Prints, FormsWhoseNamesDifferOnlyInCaseKeepTheirOwnTemplates) {
+  const auto save = [&](const std::string& name, unsigned seed) {
+    const fs::path file = InSite("docs/" + name + ".rtf");
+    WriteFile(file, Noise(seed));
+    provider.SetPrintTemplate(name, "tsale", "rtf", Properties(name + ".rtf"));
+    DeleteFile(file);
+  };
+  const auto fetched = [&](const std::string& name) {
+    const fs::path file = InSite("docs/fetched.rtf");
+    DeleteFile(file);
+    provider.GetPrintTemplate("printprops", name, "fetched.rtf");
+    return ReadFile(file);
+  };
+  // As a save before names kept their case left it: one form, found in any case.
+  save("Inv", 1);
+  EXPECT_TRUE(fetched("INV") == Noise(1));
+
+  save("inv", 2);
+  EXPECT_TRUE(fetched("Inv") == Noise(1));
+  EXPECT_TRUE(fetched("inv") == Noise(2));
+  EXPECT_EQ(ErrorOf([&] { fetched("INV"); }), "The print form INV is ambiguous: Inv, inv match it without case");
+  EXPECT_EQ(provider.GetPrintForms("tsale").Root().Children().size(), 2U);
+  save("inv", 3);
+  EXPECT_TRUE(fetched("Inv") == Noise(1));
+  EXPECT_TRUE(fetched("inv") == Noise(3));
+
+  provider.DeletePrintForm("printprops", "inv");
+  EXPECT_EQ(db.Rows("select distinct name from prints"), StringList{"Inv"});
+  EXPECT_TRUE(fetched("inv") == Noise(1));
+}
+
 TEST_P(Prints, AnImportTakesOnlyFilesWithADollarInTheirName) {
   provider.bImportPrintDoc = true;
   for (const std::string name : {"t12$inv", "plain"}) {
@@ -48,6 +81,12 @@ TEST_P(Prints, PdfFormsAreListedAndTheirPicturesStored) {
       "insert into pdfprops (transid, name, caption) values ('Sale', 'f1', 'Bill'), ('sale', 'f1', 'Copy'), ('buy', "
       "'f2', 'Order');");
   EXPECT_EQ(provider.GetPDFs("SALE").Xml(), "<root><f1>Bill</f1></root>");
+  // Another form, whatever the database makes of case.
+  db.Run("insert into pdfprops (transid, name, caption) values ('SALE', 'F1', 'bill');");
+  StringList forms;
+  for (const XmlNode& form : provider.GetPDFs("sale").Root().Children()) forms.push_back(form.Xml());
+  std::sort(forms.begin(), forms.end());
+  EXPECT_EQ(forms, (StringList{"<F1>bill</F1>", "<f1>Bill</f1>"}));
   EXPECT_EQ(provider.FindPrintSourceFormat("SALE", "BILL", true), "pdf");
   EXPECT_EQ(provider.FindPrintSourceFormat("sale", "Order", true), "");
 

@@ -4,7 +4,10 @@
 
 #include <fmt/core.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <memory>
 #include <set>
 
 #include "expr/evaluator.h"
@@ -17,7 +20,10 @@
 namespace rvx::builtin {
 namespace {
 
-fs::path PathArgument(const FunctionCall& call, std::size_t index) { return LocalPath(call.TextOrVariable(index)); }
+/// A step back is taken beside a link, as the platform's own paths have it, and not after what the link leads to.
+fs::path PathArgument(const FunctionCall& call, std::size_t index) {
+  return WithoutStepsBack(LocalPath(call.TextOrVariable(index)));
+}
 
 /// Without a final separator or ".", either of which would make the system follow a link. A "." of its own stays.
 fs::path FolderArgument(const FunctionCall& call, std::size_t index) {
@@ -30,9 +36,14 @@ fs::path FolderArgument(const FunctionCall& call, std::size_t index) {
   return {};
 }
 
-bool IsLink(const fs::path& folder) {
-  std::error_code ignored;
-  return fs::is_symlink(folder, ignored);
+/// The folder opened as itself, so that it cannot be swapped for a link later. None when it is a link.
+std::unique_ptr<OpenFolder> OpenOwnFolder(const fs::path& folder) {
+  try {
+    return std::make_unique<OpenFolder>(folder);
+  } catch (const EOSError& failure) {
+    if (failure.code() == ELOOP) return nullptr;
+    throw;
+  }
 }
 
 /// What a link leads to is not the link's own: it is left alone, and the report says so.
@@ -64,15 +75,6 @@ std::set<std::string> NamesIn(const fs::path& folder) {
   std::set<std::string> names;
   for (const FolderEntry& entry : ListFolder(folder)) names.insert(entry.name);
   return names;
-}
-
-void MoveEntry(const FolderEntry& entry, const fs::path& source, const fs::path& target) {
-  CheckPathLength(target.native(), PathLimitText::FolderEntry);
-  if (!entry.is_link && !entry.is_folder) return MoveFile(source, target);
-  // Only ever renamed: a move to another file system would copy what the link points to.
-  std::error_code error;
-  fs::rename(source, target, error);
-  if (error) throw Exception(error.message());
 }
 
 }  // namespace
@@ -162,9 +164,13 @@ std::string XCopyDir(const FunctionCall& call) {
     if (!DirectoryExists(source)) throw Exception("SourceDir (" + call.TextOrVariable(0) + ") does not exist.");
     if (target.empty()) throw Exception("TargetDir () does not exist.");
     ForceDirectories(target);
-    if (IsLink(source)) throw LinkLeftAlone(source, "what it leads to is not moved.");
-    for (const FolderEntry& entry : ListFolder(source)) {
-      attempt(entry.name, [&] { MoveEntry(entry, source / entry.name, target / entry.name); });
+    const std::unique_ptr<OpenFolder> folder = OpenOwnFolder(source);
+    if (!folder) throw LinkLeftAlone(source, "what it leads to is not moved.");
+    for (const FolderEntry& entry : folder->List()) {
+      attempt(entry.name, [&] {
+        CheckPathLength((target / entry.name).native(), PathLimitText::FolderEntry);
+        folder->MoveOut(entry.name, target / entry.name);
+      });
     }
   });
   return "";
@@ -173,14 +179,16 @@ std::string XCopyDir(const FunctionCall& call) {
 std::string DeleteDir(const FunctionCall& call) {
   return Reporting(call, "DeleteDir Error : ", [&] {
     const fs::path folder = FolderArgument(call, 0);
-    std::error_code ignored;
     if (!DirectoryExists(folder)) return;
-    if (IsLink(folder)) {
+    if (!OpenOwnFolder(folder)) {
+      std::error_code ignored;
       fs::remove(folder, ignored);
       throw LinkLeftAlone(folder, "it is removed, and what it leads to is left alone.");
     }
-    DeleteFilesFromFolder(folder / "*.*");
-    fs::remove(folder, ignored);
+    // Neither removes what has been swapped in for the folder meanwhile: its files are deleted through the folder
+    // itself, and a link is no folder to rmdir.
+    DeleteFilesFromFolder(folder / "*.*", OpenFolder::Link::Refuse);
+    rmdir(folder.c_str());
   });
 }
 

@@ -171,8 +171,9 @@ void CurlSession::CheckProgress(Clock::time_point now) {
     stretch_delivered_ = delivered;
     return;
   }
-  if (delivered == stretch_delivered_)
+  if (delivered == stretch_delivered_) {
     throw NoProgress(std::chrono::duration_cast<std::chrono::milliseconds>(now - stretch_start_));
+  }
   if (delivered - stretch_delivered_ < kSlowestTransfer * stall_timeout_.count() / 1000) {
     throw NetError(fmt::format("The transfer moved fewer than {} bytes a second for {} ms.", kSlowestTransfer,
                                stall_timeout_.count()));

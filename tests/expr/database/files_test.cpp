@@ -1,3 +1,9 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 #include <utility>
 
 #include "script_fixture.h"
@@ -97,6 +103,71 @@ TEST_P(FileFunctions, ALinkSpelledWithAFinalDotIsStillALink) {
     EXPECT_THAT(logged(), HasSubstr("DeleteDir Error : shortcut is a link"));
     EXPECT_FALSE(fs::exists(fs::symlink_status("shortcut")));
   }
+}
+
+TEST_P(FileFunctions, AStepBackAfterALinkIsTakenBesideTheLink) {
+  ForceDirectories("outside/target");
+  ForceDirectories("work");
+  WriteFile("outside/precious", "");
+  WriteFile("work/mine", "");
+  fs::create_directory_symlink("../outside/target", "work/link");
+
+  Script("xcopydir({work/link/..}, {taken})");
+  EXPECT_TRUE(DirectoryExists("outside/target") && FileExists("outside/precious"));
+  EXPECT_TRUE(fs::is_symlink("taken/link") && FileExists("taken/mine"));
+
+  Script("xcopydir({taken\\link\\..}, {work})\ndeletedir({work/link/..})");
+  EXPECT_TRUE(DirectoryExists("outside/target") && FileExists("outside/precious"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status("work")));
+  Script("removefile({taken/link/../precious})");
+  EXPECT_TRUE(FileExists("outside/precious"));
+}
+
+/// Swaps the folder "box/work" and the link "box/evil", which leads to "outside", until it is destroyed. A link that
+/// a deletion removed comes back.
+class Swapper {
+ public:
+  Swapper() : thread_([this] { Run(); }) {}
+  Swapper(const Swapper&) = delete;
+  Swapper& operator=(const Swapper&) = delete;
+  ~Swapper() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  void Run() const {
+    while (!stop_) {
+      if (renameat2(AT_FDCWD, "box/work", AT_FDCWD, "box/evil", RENAME_EXCHANGE) == 0) continue;
+      for (const char* name : {"box/work", "box/evil"}) (void)symlink("../outside", name);
+    }
+  }
+
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
+};
+
+TEST_P(FileFunctions, AFolderSwappedForALinkMeanwhileLeadsNowhereOutside) {
+  ForceDirectories("outside");
+  ForceDirectories("box/work");
+  fs::create_directory_symlink("../outside", "box/evil");
+  const int work = open("box/work", O_DIRECTORY | O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(work, 0);
+  int lost = 0;
+  {
+    const Swapper swapper;
+    for (int round = 0; round < 400; ++round) {
+      // The folder keeps a subfolder, so that it is never removed itself.
+      mkdirat(work, "sub", 0777);
+      close(openat(work, "mine", O_CREAT | O_WRONLY | O_CLOEXEC, 0666));
+      if (!FileExists("outside/precious")) WriteFile("outside/precious", "");
+      Script(round % 2 == 0 ? "deletedir({box/work})" : "xcopydir({box/work}, {taken})");
+      if (!FileExists("outside/precious")) ++lost;
+    }
+  }
+  close(work);
+  EXPECT_EQ(lost, 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status("taken/precious")));
 }
 
 }  // namespace
